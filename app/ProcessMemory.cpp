@@ -1,0 +1,39 @@
+#include "app/ProcessMemory.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+std::optional<long long> KilobyteField(const QStringList& lines, const QString& key) {
+    for (const QString& line : lines) {
+        if (!line.startsWith(key)) {
+            continue;
+        }
+        const QStringList parts = line.mid(key.size()).simplified().split(QLatin1Char(' '));
+        bool ok = false;
+        const long long value = parts.value(0).toLongLong(&ok);
+        if (!ok) {
+            return std::nullopt;
+        }
+        return value * 1024;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<long long> PrivateBytesFromStatus(const QString& statusText) {
+    const QStringList lines = statusText.split(QLatin1Char('\n'));
+    const auto anon = KilobyteField(lines, QStringLiteral("RssAnon:"));
+    if (!anon) {
+        return std::nullopt;
+    }
+    return *anon + KilobyteField(lines, QStringLiteral("VmSwap:")).value_or(0);
+}
+
+std::optional<long long> ProcessPrivateBytes() {
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return std::nullopt;
+    }
+    return PrivateBytesFromStatus(QString::fromLatin1(file.readAll()));
+}
