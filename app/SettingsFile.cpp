@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -214,12 +215,25 @@ QString PathFor(const QString& executablePath) {
     return QStringLiteral("%1/%2.ini").arg(folder, base);
 }
 
+bool CanWrite(const QString& path) {
+    // Tried, not read from the permission bits: Windows answers "writable" for a folder such as
+    // Program Files whose access list refuses the user, and the superuser may write anywhere.
+    QFile file(path);
+    if (file.exists()) {
+        return QFileInfo(path).isFile() && file.open(QIODevice::ReadWrite); // opened, not truncated
+    }
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir()) {
+        return false;
+    }
+    QTemporaryFile probe(folder.absoluteFilePath() + QStringLiteral("/.nurimoko-XXXXXX"));
+    return probe.open();
+}
+
 QString Choose(const QString& executablePath, const QString& fallbackFolder) {
     const QString preferred = PathFor(executablePath);
     const QFileInfo file(preferred);
-    const QFileInfo folder(file.absolutePath());
-    const bool writable = file.exists() ? file.isWritable() : (folder.isDir() && folder.isWritable());
-    if (writable) {
+    if (CanWrite(preferred)) {
         return preferred;
     }
     QString other = fallbackFolder;

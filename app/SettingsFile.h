@@ -53,9 +53,14 @@ inline constexpr const char* CanvasDialogSection = "Dialog_background";
 
 // "%s/%s.ini" from the executable's folder and its name without the extension.
 QString PathFor(const QString& executablePath);
-// The settings file for this executable; when its folder cannot be written, the same name in
-// `fallbackFolder` (the user's configuration folder by default).
+// The settings file for this executable; when it cannot be written there (a program installed where
+// the user may not write, such as Windows' Program Files), the same name in `fallbackFolder` (the
+// user's configuration folder by default: ~/.config/nurimoko, or the local application data folder
+// on Windows).
 QString Choose(const QString& executablePath, const QString& fallbackFolder = QString());
+// Whether a file can be written at `path`: an existing file is opened for writing (not changed), for
+// a new one a file is made in its folder and removed again.
+bool CanWrite(const QString& path);
 
 // The tool box's "筆圧" check box: 1 on, 0 off; a file without the key means on.
 inline constexpr const char* PenPressureKey = "PenPressure";

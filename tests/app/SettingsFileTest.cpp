@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -80,6 +81,44 @@ TEST(SettingsFilePath, FallsBackWhenTheExecutableFolderIsNotWritable) {
     const QString chosen = SettingsFile::Choose(nowhere, config.path() + QStringLiteral("/sub"));
     EXPECT_EQ(chosen, config.path() + QStringLiteral("/sub/nurimoko.ini"));
     EXPECT_TRUE(QFileInfo(config.path() + QStringLiteral("/sub")).isDir());
+}
+
+TEST(SettingsFilePath, WritabilityIsTriedNotReadFromPermissions) {
+    QTemporaryDir programs;
+    QTemporaryDir config;
+    ASSERT_TRUE(programs.isValid() && config.isValid());
+    // Japanese folder names, as a painter's own folders on Windows are.
+    const QString folder = programs.filePath(QStringLiteral("プログラム"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString executable = folder + QStringLiteral("/nurimoko.exe");
+
+    // A name that is taken by a folder looks writable by its permissions but cannot take the file.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/nurimoko.ini")));
+    EXPECT_FALSE(SettingsFile::CanWrite(folder + QStringLiteral("/nurimoko.ini")));
+    EXPECT_EQ(SettingsFile::Choose(executable, config.path()),
+              config.filePath(QStringLiteral("nurimoko.ini")));
+    ASSERT_TRUE(QDir(folder).rmdir(QStringLiteral("nurimoko.ini")));
+
+    // A writable folder keeps the file beside the program; the try leaves nothing behind.
+    EXPECT_EQ(SettingsFile::Choose(executable, config.path()), folder + QStringLiteral("/nurimoko.ini"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // An existing settings file is tried without being changed.
+    WriteText(folder + QStringLiteral("/nurimoko.ini"), "[Dialog_toolbox]\r\nTop=5\r\n");
+    EXPECT_TRUE(SettingsFile::CanWrite(folder + QStringLiteral("/nurimoko.ini")));
+    EXPECT_EQ(ReadText(folder + QStringLiteral("/nurimoko.ini")),
+              QStringLiteral("[Dialog_toolbox]\r\nTop=5\r\n"));
+
+    // A folder the user may not write into (where the system enforces it: not for the superuser).
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/nurimoko.ini")));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool refused = !QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
+    QFile::remove(folder + QStringLiteral("/probe"));
+    if (refused) {
+        EXPECT_FALSE(SettingsFile::CanWrite(folder + QStringLiteral("/nurimoko.ini")));
+        EXPECT_EQ(SettingsFile::Choose(executable, config.path()),
+                  config.filePath(QStringLiteral("nurimoko.ini")));
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(SettingsFileTest, WrittenAtCloseAndRestoredAtTheNextStart) {
