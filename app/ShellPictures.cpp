@@ -239,19 +239,23 @@ QPixmap ToolBarPixmap(int commandId) {
     return QPixmap::fromImage(image);
 }
 
+QImage ApplicationIconPicture(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    PaintBlob(p, QPointF(12, 13), 9, QColor(225, 60, 70));
+    PaintBlob(p, QPointF(21, 20), 8, QColor(60, 130, 230));
+    PaintBlob(p, QPointF(11, 23), 6, QColor(250, 200, 50));
+    p.end();
+    return image;
+}
+
 QIcon ApplicationIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        PaintBlob(p, QPointF(12, 13), 9, QColor(225, 60, 70));
-        PaintBlob(p, QPointF(21, 20), 8, QColor(60, 130, 230));
-        PaintBlob(p, QPointF(11, 23), 6, QColor(250, 200, 50));
-        p.end();
-        icon.addPixmap(QPixmap::fromImage(image));
+        icon.addPixmap(QPixmap::fromImage(ApplicationIconPicture(size)));
     }
     return icon;
 }

@@ -13,4 +13,6 @@ inline constexpr int AboutPictureHeight = 116;
 // The button face of a tool bar command; a null pixmap for commands without a button.
 QPixmap ToolBarPixmap(int commandId);
 QIcon ApplicationIcon();
+// The icon's picture drawn at a size (square, premultiplied alpha).
+QImage ApplicationIconPicture(int size);
 QImage AboutPicture();
