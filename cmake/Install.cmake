@@ -6,6 +6,20 @@
 # go to the user's data and configuration folders when that folder is not writable.
 include(GNUInstallDirs)
 
+if(WIN32)
+  # Windows: one folder with the program, the tool and the manual; the installer (target "installer",
+  # cmake/Windows.cmake) lays it out in Program Files and registers the paint documents.
+  foreach(target nurimoko nurimoko-render)
+    if(TARGET ${target})
+      install(TARGETS ${target} RUNTIME DESTINATION .)
+    endif()
+  endforeach()
+  if(NURIMOKO_MANUAL_PDF)
+    install(FILES ${NURIMOKO_MANUAL_PDF} DESTINATION . RENAME "「ヌリモコ」説明書.pdf")
+  endif()
+  return()
+endif()
+
 set(NURIMOKO_INSTALL_APPDIR "lib/nurimoko" CACHE STRING "Folder, under the prefix, of the program and its manual")
 
 if(TARGET nurimoko)

@@ -7,9 +7,11 @@
 # quick freehand stroke.
 #
 #   bash scripts/check-windows.sh [path/to/nurimoko]
+#   bash scripts/check-windows.sh path/to/nurimoko.exe     the Windows program, under Wine
 #
 # Environment: DISPLAY_NUMBER (default 91), SHOTS (folder for the screenshots; default a temporary one,
-# kept). Needs xvfb, openbox, xdotool, x11-utils and imagemagick. Exits 1 when a check fails.
+# kept), WINEPREFIX for the Windows program (default build-windows/wine-prefix). Needs xvfb, openbox,
+# xdotool, x11-utils and imagemagick (and wine64 for the Windows program). Exits 1 when a check fails.
 set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,13 +20,26 @@ display_number=${DISPLAY_NUMBER:-91}
 for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
     command -v "$tool" > /dev/null || { echo "missing: $tool (apt-get install xvfb openbox xdotool x11-utils imagemagick)"; exit 2; }
 done
-[ -x "$program" ] || { echo "no program at $program (build it first)"; exit 2; }
+[ -f "$program" ] || { echo "no program at $program (build it first)"; exit 2; }
 
 work=$(mktemp -d /tmp/check-windows.XXXXXX)
 shots=${SHOTS:-$work/shots}
 mkdir -p "$shots"
 # A private copy: its settings file and its UNDO folder live beside it, so every run starts afresh.
-cp "$program" "$work/nurimoko"
+windows=no
+case $program in *.exe) windows=yes ;; esac
+if [ $windows = yes ]; then
+    wine_prefix=${WINEPREFIX:-$here/build-windows/wine-prefix}
+    . "$here/scripts/wine-env.sh"
+    cp "$program" "$work/nurimoko.exe"
+    run_program() { exec "$wine" ./nurimoko.exe; }
+    # The file dialog takes the Windows name of the file (Wine's drive Z: is the root folder).
+    windows_name() { printf 'Z:%s' "${1//\//\\}"; }
+else
+    cp "$program" "$work/nurimoko"
+    run_program() { exec ./nurimoko; }
+    windows_name() { printf '%s' "$1"; }
+fi
 export DISPLAY=:$display_number
 width=1920
 height=1080
@@ -35,6 +50,7 @@ app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2> /dev/null
     [ -n "$openbox_pid" ] && kill "$openbox_pid" 2> /dev/null
+    [ $windows = yes ] && "$wineserver" -k 2> /dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
     wait 2> /dev/null
 }
@@ -136,7 +152,7 @@ canvas_top() {
 }
 
 start_program() {
-    (cd "$work" && exec ./nurimoko > "$work/program.log" 2>&1) &
+    (cd "$work" && run_program > "$work/program.log" 2>&1) &
     app_pid=$!
     wait_for find_window 道具箱 > /dev/null
     wait_for find_window キャンバス > /dev/null
@@ -290,12 +306,14 @@ xdotool key ctrl+s
 wait_for other_top_window > /dev/null
 sleep 0.5
 xdotool key ctrl+a
-xdotool type --delay 20 "$saved"
+xdotool type --delay 20 "$(windows_name "$saved")"
 xdotool key Return
 wait_for test -s "$saved"
 sleep 1
 check "上書き保存 writes the file" test -s "$saved"
-check "the caption names the file" [ "$(xdotool getwindowname "$main")" = "$saved" ]
+caption=$(xdotool getwindowname "$main")
+note "caption: $caption"
+check "the caption names the file" eval '[ "$caption" = "$saved" ] || [ "$caption" = "$(windows_name "$saved")" ]'
 size_before=$(stat -c %s "$saved")
 timeout 5 xdotool windowactivate --sync "$main"
 drag 200 780 400

@@ -2,8 +2,9 @@
 # Installs the Debian packages needed to build, run and test the program.
 # Only missing packages are installed; running it again is cheap.
 #   install-deps.sh           the Linux build and its tests
-#   install-deps.sh windows   in addition the Windows cross-build of the core and tools and Wine to
-#                             run their tests (scripts/test-windows.sh)
+#   install-deps.sh windows   in addition the Windows cross-build of the whole program, Wine to run
+#                             its tests, NSIS for the installer and the tools that drive the program
+#                             in a real window (scripts/test-windows.sh)
 set -euo pipefail
 
 packages=(
@@ -18,7 +19,10 @@ packages=(
 if [ "${1:-}" = windows ]; then
   # googletest: GoogleTest's sources (/usr/src/googletest), built with the cross compiler;
   # libz-mingw-w64-dev: zlib for Windows, which libpng (built from Debian's source) needs.
-  packages+=(g++-mingw-w64-x86-64-posix googletest libz-mingw-w64-dev dpkg-dev wine64)
+  # nsis: makensis writes the installer; xvfb, openbox, xdotool, x11-utils, imagemagick: the program's
+  # windows under Wine are driven and photographed (scripts/check-windows.sh).
+  packages+=(g++-mingw-w64-x86-64-posix googletest libz-mingw-w64-dev dpkg-dev wine64 nsis locales
+             openbox xdotool x11-utils imagemagick)
 fi
 
 missing=()
@@ -28,15 +32,24 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
+japanese_locale() {
+  # Wine runs as a Japanese Windows (ja_JP.UTF-8): its dialogs, menus and window titles then use a
+  # Japanese font. Made from the locales package's data when the system lacks it.
+  if [ "${1:-}" = windows ] && ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+    $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 || true
+  fi
+}
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
+if [ ${#missing[@]} -eq 0 ]; then
+  japanese_locale "${1:-}"
+  exit 0
+fi
+
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+japanese_locale "${1:-}"

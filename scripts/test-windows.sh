@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Cross-builds the core, nurimoko-render, nurimoko-sample and every core test for 64-bit Windows with
-# MinGW-w64 and runs them under Wine: every core test, then nurimoko-render and nurimoko-sample on
-# documents and pictures whose folder and file names are Japanese, each Windows result compared byte
-# for byte with the Linux build's. The Qt layer is not built for Windows here.
+# The whole program for 64-bit Windows, built on Debian with MinGW-w64 and proven under Wine:
+#  - a static Qt 6 for Windows, built once from Debian's own qt6-base source and kept (scripts/windows-qt.sh);
+#  - nurimoko.exe (every window), nurimoko-render.exe, nurimoko-sample.exe and every test, the Qt
+#    layer's included, cross-built; the manual PDF typeset by a Linux build beside it;
+#  - every test run under Wine (the window tests on Qt's offscreen platform), then nurimoko-render and
+#    nurimoko-sample on documents and pictures whose folder and file names are Japanese, each Windows
+#    result compared byte for byte with the Linux build's;
+#  - the installer nurimoko-setup-<version>.exe (NSIS), installed and uninstalled silently under Wine.
+# A summary ends it.
 #
-#   bash scripts/test-windows.sh        (build folder: build-windows/, or $NURIMOKO_WINDOWS_BUILD_DIR)
+#   bash scripts/test-windows.sh
+#
+# Environment: NURIMOKO_WINDOWS_BUILD_DIR (build folder, default build-windows/), NURIMOKO_WINDOWS_QT
+# (the static Qt's folder, default <build folder>/qt: point it at a Qt built by an earlier run, of this
+# or another checkout, to reuse it), NURIMOKO_JOBS (parallel jobs, default: the number of processors).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${NURIMOKO_WINDOWS_BUILD_DIR:-$here/build-windows}"
-jobs="$(nproc)"
+jobs="${NURIMOKO_JOBS:-$(nproc)}"
+qt="${NURIMOKO_WINDOWS_QT:-$out/qt}"
 started=$SECONDS
 
 bash "$here/scripts/install-deps.sh" windows
@@ -20,21 +30,9 @@ fi
 toolchain="$here/cmake/mingw-w64-x86_64.cmake"
 deps="$out/deps"
 
-wine="$(command -v wine64 || true)"
-[ -n "$wine" ] || wine=/usr/lib/wine/wine64
-wineserver="$(command -v wineserver || true)"
-[ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver64
-# A Wine of its own in the build folder, quiet, with UTF-8 command lines.
-export WINEPREFIX="$out/wine-prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=C.UTF-8
-mkdir -p "$out" "$WINEPREFIX"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  # Setting up a new Wine folder takes a while: done once here, not inside the first test's time.
-  "$wine" wineboot --init >/dev/null 2>&1 || true
-  "$wineserver" -w
-fi
+mkdir -p "$out"
+wine_prefix="$out/wine-prefix"
+. "$here/scripts/wine-env.sh"
 # No lasting Wine server: Wine's own background programs would keep the output pipes of the tests open.
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 
@@ -53,26 +51,8 @@ step "libpng for Windows"
 # (zlib comes from libz-mingw-w64-dev). The source comes through apt from the system's own Debian
 # archive, using a private list of sources, so the system's apt setup stays as it is.
 if [ ! -f "$deps/lib/libpng.a" ]; then
-  apt_dir="$out/apt"
-  rm -rf "$apt_dir" "$out/libpng-source"
-  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$out/libpng-source"
-  : >"$apt_dir/sources.list"
-  if [ -f /etc/apt/sources.list ]; then
-    grep -E '^deb [^ ]+/debian(-security)?/? ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$apt_dir/sources.list" || true
-  fi
-  for f in /etc/apt/sources.list.d/*.sources; do
-    if [ -f "$f" ] && grep -q debian-archive-keyring "$f"; then
-      sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-    fi
-  done
-  apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-               -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
-  apt-get "${apt_options[@]}" update -qq
-  # The release's own version first (a security mirror may list a newer one that it does not hold).
-  codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
-  (cd "$out/libpng-source" && { apt-get "${apt_options[@]}" source -qq "libpng1.6/$codename" >/dev/null 2>&1 ||
-    apt-get "${apt_options[@]}" source -qq libpng1.6 >/dev/null 2>&1; })
-  png_source="$(find "$out/libpng-source" -mindepth 1 -maxdepth 1 -type d -name 'libpng*' | head -1)"
+  rm -rf "$out/libpng-source"
+  png_source="$(bash "$here/scripts/debian-source.sh" libpng1.6 "$out/libpng-source")"
   cmake -S "$png_source" -B "$out/libpng" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
     -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF "${launcher[@]}" >/dev/null
@@ -80,19 +60,32 @@ if [ ! -f "$deps/lib/libpng.a" ]; then
   cmake --install "$out/libpng" >/dev/null
 fi
 
-step "core, tools and core tests for Windows"
-cmake -S "$here" -B "$out/nurimoko" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURIMOKO_BUILD_GUI=OFF -DNURIMOKO_WINDOWS_DEPS="$deps" \
+step "static Qt 6 for Windows"
+qt_started=$SECONDS
+qt_state="$(NURIMOKO_JOBS="$jobs" bash "$here/scripts/windows-qt.sh" "$qt" "$out/qt-build" | tail -1)"
+qt_seconds=$((SECONDS - qt_started))
+echo "Qt: $qt_state ($qt_seconds s) in $qt"
+
+step "the tools and the manual for Linux (to compare with, and to typeset the manual)"
+cmake -S "$here" -B "$out/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURIMOKO_BUILD_TESTS=OFF \
   "${launcher[@]}" >/dev/null
+cmake --build "$out/linux" --parallel "$jobs" --target nurimoko-render nurimoko-sample nurimoko_manual
+manual="$out/linux/「ヌリモコ」説明書.pdf"
+
+step "the whole program, its tests and its installer for Windows"
+cmake -S "$here" -B "$out/nurimoko" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURIMOKO_WINDOWS_DEPS="$deps;$qt" -DCMAKE_PREFIX_PATH="$qt" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DNURIMOKO_MANUAL_PDF="$manual" "${launcher[@]}" >/dev/null
 cmake --build "$out/nurimoko" --parallel "$jobs"
+cmake --build "$out/nurimoko" --target installer
+setup="$(ls "$out/nurimoko"/nurimoko-setup-*.exe)"
 
-step "the same tools for Linux, to compare with"
-cmake -S "$here" -B "$out/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURIMOKO_BUILD_GUI=OFF \
-  -DNURIMOKO_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
-cmake --build "$out/linux" --parallel "$jobs" --target nurimoko-render nurimoko-sample
-
-step "every core test under Wine"
-(cd "$out/nurimoko" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+step "every test under Wine"
+# The offscreen platform finds its fonts in one folder: the Japanese fonts of the build machine.
+export QT_QPA_FONTDIR="Z:$(dirname "$(fc-match -f '%{file}' 'Noto Sans CJK JP')")"
+(cd "$out/nurimoko" && ctest --output-on-failure --parallel "$jobs" --timeout 600) | tee "$out/ctest.log"
+tests_line="$(grep -E '^[0-9]+% tests passed' "$out/ctest.log" | tail -1)"
 
 step "nurimoko-render and nurimoko-sample under Wine"
 win_render="$out/nurimoko/tools/nurimoko-render.exe"
@@ -166,7 +159,43 @@ check "a missing Japanese file is reported (exit 1) and nothing is written" bash
   code=0; "$1" "$2" 絵/無い.mb 絵/無い.bmp || code=$?; [ "$code" -eq 1 ] && [ ! -e 絵/無い.bmp ]' \
   _ "$wine" "$win_render"
 
+step "the installer under Wine"
+cd "$out"
+program_files="$WINEPREFIX/drive_c/Program Files/ヌリモコ"
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ヌリモコ"
+registered() { "$wine" reg query "$1" /ve 2>/dev/null | tr -d '\r' | grep -q "$2"; }
+# The uninstaller copies itself away and starts the copy: wait for every Windows process.
+uninstall() { "$wine" "C:\\Program Files\\ヌリモコ\\uninstall.exe" /S && "$wineserver" -w; }
+if [ -f "$program_files/uninstall.exe" ]; then uninstall; fi
+check "$(basename "$setup") installs silently (/S)" "$wine" "$setup" /S
+check "the program, the tool and the manual are in Program Files\\ヌリモコ" bash -c '
+  for f in nurimoko.exe nurimoko-render.exe 「ヌリモコ」説明書.pdf uninstall.exe; do [ -s "$1/$f" ] || exit 1; done' _ "$program_files"
+check "the start menu has ヌリモコ and its manual" bash -c '[ -s "$1/ヌリモコ.lnk" ] && [ -s "$1/「ヌリモコ」説明書.lnk" ]' _ "$start_menu"
+check ".mb is registered as Ovane.Document" registered 'HKCR\.mb' Ovane.Document
+check "which opens with the program and the file as its argument" \
+  registered 'HKCR\Ovane.Document\shell\open\command' 'nurimoko.exe" "%1"'
+check "and shows the program's icon" registered 'HKCR\Ovane.Document\DefaultIcon' 'nurimoko.exe,0'
+check "the installed tool runs" bash -c '"$1" "C:\\Program Files\\ヌリモコ\\nurimoko-render.exe" --help | grep -q usage' _ "$wine"
+# What the painter made stays: a settings file and recovery copies in the application data folders.
+appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData"
+mkdir -p "$appdata/Roaming/nurimoko/recovery" "$appdata/Local/nurimoko"
+echo kept >"$appdata/Roaming/nurimoko/recovery/copy.mb"
+echo kept >"$appdata/Local/nurimoko/nurimoko.ini"
+check "the uninstaller runs silently (/S)" uninstall
+check "and takes the program's folder, the start-menu entry and the .mb registration away" bash -c '
+  [ ! -e "$1" ] && [ ! -e "$2" ] && ! "$3" reg query "HKCR\\.mb" >/dev/null 2>&1 &&
+  ! "$3" reg query "HKCR\\Ovane.Document" >/dev/null 2>&1' _ "$program_files" "$start_menu" "$wine"
+check "but leaves the settings and the recovery copies" bash -c '
+  [ -s "$1/Roaming/nurimoko/recovery/copy.mb" ] && [ -s "$1/Local/nurimoko/nurimoko.ini" ]' _ "$appdata"
+rm -rf "$appdata/Roaming/nurimoko" "$appdata/Local/nurimoko"
+
 step "done"
+echo
+echo "== summary"
+echo "Qt 6 for Windows: $([ "$qt_state" = built ] && echo "built (cold)" || echo "reused (warm)") in $qt_seconds s ($qt)"
+echo "program: $(du -h "$out/nurimoko/nurimoko.exe" | cut -f1) nurimoko.exe, nurimoko-render.exe, nurimoko-sample.exe, the manual"
+echo "tests under Wine: $tests_line"
+echo "installer: $setup ($(stat -c %s "$setup") bytes, $(du -h "$setup" | cut -f1))"
 echo "time: $((SECONDS - started)) s"
-echo "tools: $passed passed, $failed failed"
+echo "tools and installer: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

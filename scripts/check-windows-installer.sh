@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# The Windows installer as a painter meets it, under Wine in Xvfb with openbox, driven with xdotool and
+# photographed (ImageMagick): a silent install into a fresh Wine (a Japanese Windows), the installed
+# program started from Program Files, a stroke painted, undone and redone, saved through the file
+# dialog under a Japanese name in a Japanese folder and opened again, the save question on close, a
+# painting opened through the registered .mb type (wine start), the settings and the undo folder in
+# the user's application data folders when the program's folder may not be written (as Windows'
+# Program Files), a second program with its own undo folder, the lock-key panes and the information
+# dialog; then a silent uninstall that leaves the painter's files.
+#
+#   bash scripts/check-windows-installer.sh build-windows/nurimoko/nurimoko-setup-<version>.exe
+#
+# Environment: DISPLAY_NUMBER (default 92), SHOTS (screenshot folder; default a temporary one, kept).
+# Exits 1 when a check fails.
+set -u
+here=$(cd "$(dirname "$0")/.." && pwd)
+setup=$(realpath "${1:?the installer}")
+display_number=${DISPLAY_NUMBER:-92}
+for tool in Xvfb openbox xdotool xprop xwininfo import convert chattr; do
+    command -v "$tool" > /dev/null || { echo "missing: $tool"; exit 2; }
+done
+
+work=$(mktemp -d /tmp/check-windows-installer.XXXXXX)
+shots=${SHOTS:-$work/shots}
+mkdir -p "$shots"
+# A Windows of its own, new for every run.
+wine_prefix=$work/wine
+. "$here/scripts/wine-env.sh"
+export DISPLAY=:$display_number
+width=1600
+height=900
+user_dir=$WINEPREFIX/drive_c/users/$(id -un)
+install_dir="$WINEPREFIX/drive_c/Program Files/ヌリモコ"
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ヌリモコ"
+program='C:\Program Files\ヌリモコ\nurimoko.exe'
+paintings=$user_dir/Documents/絵
+mkdir -p "$paintings"
+
+xvfb_pid= openbox_pid= app_pid=
+cleanup() {
+    chattr -i "$install_dir" 2> /dev/null
+    "$wineserver" -k 2> /dev/null
+    [ -n "$openbox_pid" ] && kill "$openbox_pid" 2> /dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+    wait 2> /dev/null
+}
+trap cleanup EXIT
+Xvfb "$DISPLAY" -screen 0 ${width}x${height}x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.1; done
+openbox > "$work/openbox.log" 2>&1 &
+openbox_pid=$!
+sleep 1
+
+failures=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then echo "PASS  $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
+}
+note() { echo "      $*"; }
+wait_for() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
+shot() { import -window root "$shots/$1.png"; echo "$shots/$1.png"; }
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
+is_white() { [ "$(pixel "$1" "$2" "$3")" = "255,255,255" ]; }
+alive() { [ -n "$app_pid" ] && kill -0 "$app_pid" 2> /dev/null; }
+gone() { ! alive; }
+painted() { alive && ! is_white "$@"; }
+windows_name() { local p=${1#"$WINEPREFIX/drive_c"}; [ "$p" != "$1" ] && printf 'C:%s' "${p//\//\\}" || printf 'Z:%s' "${1//\//\\}"; }
+main_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1; }
+# A visible window of the given name other than the main window (a question or a dialog).
+other_window() {
+    for w in $(xdotool search --onlyvisible --name "$1" 2> /dev/null); do
+        [ "$w" != "${main:-0}" ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+start() { # the program and its arguments, through Wine
+    (cd "$work" && exec "$wine" "$@" > "$work/program.log" 2>&1) &
+    app_pid=$!
+    wait_for main_window '^道具箱$' > /dev/null
+    sleep 2
+    main=$(xdotool search --onlyvisible --class nurimoko.exe 2> /dev/null | while read -r w; do
+        case $(xdotool getwindowname "$w") in 道具箱 | キャンバス) ;; *) echo "$w" ;; esac; done | head -1)
+    main=${main:-0}
+}
+close_program() {
+    timeout 5 xdotool windowactivate --sync "$main" 2> /dev/null
+    xdotool key --clearmodifiers alt+F4
+}
+canvas_top() { local y; for y in $(seq 20 300); do is_white "$1" 5 "$y" && { echo "$y"; return; }; done; echo 0; }
+drag() { # x0 y x1
+    xdotool mousemove "$1" "$2" mousedown 1
+    for x in $(seq "$1" 10 "$3"); do xdotool mousemove "$x" "$2"; sleep 0.01; done
+    xdotool mouseup 1
+    sleep 0.7
+}
+# Types a name into the file dialog that has the focus, and confirms it.
+type_name() {
+    sleep 1
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$1"
+    sleep 0.3
+    xdotool key Return
+}
+registered() { "$wine" reg query "$1" /ve 2> /dev/null | tr -d '\r' | grep -q "$2"; }
+
+echo "== silent install"
+check "the installer runs silently (/S)" "$wine" "$setup" /S
+"$wineserver" -w
+check "the program is in Program Files\\ヌリモコ" test -s "$install_dir/nurimoko.exe"
+check "with its manual" test -s "$install_dir/「ヌリモコ」説明書.pdf"
+check "the start menu has ヌリモコ" test -s "$start_menu/ヌリモコ.lnk"
+check ".mb opens with the program" registered 'HKCR\Ovane.Document\shell\open\command' 'nurimoko.exe" "%1"'
+# Windows lets no painter write into Program Files; under Wine, a folder of the root user is writable,
+# so the folder is locked here (immutable) to be what it is on Windows.
+chattr +i "$install_dir"
+check "the program's folder is not writable, as on Windows" bash -c '! touch "$1/x" 2> /dev/null' _ "$install_dir"
+
+echo "== the installed program"
+start "$program"
+file=$(shot started)
+check "the installed program starts with its windows" eval 'alive && [ "$main" != 0 ] && main_window "^道具箱\$" > /dev/null && main_window "^キャンバス\$" > /dev/null'
+note "main window: $(xdotool getwindowname "$main" 2> /dev/null)"
+top=$(canvas_top "$file")
+note "canvas from row $top"
+y=$((top + 200))
+check "the canvas is bare where the stroke goes" is_white "$file" 300 "$y"
+drag 150 "$y" 450
+check "a stroke is painted" painted "$(shot stroke)" 300 "$y"
+xdotool key ctrl+z
+sleep 1
+check "戻る (Ctrl+Z) takes it back" eval "alive && is_white $(shot undone) 300 $y"
+xdotool key ctrl+y
+sleep 1
+check "進む (Ctrl+Y) brings it again" painted "$(shot redone)" 300 "$y"
+check "the settings file is not beside the program" test ! -e "$install_dir/nurimoko.ini"
+undo_folder=$(find "$user_dir/AppData" -maxdepth 4 -type d -name UNDO 2> /dev/null | head -1)
+note "undo folder: ${undo_folder#"$WINEPREFIX/"}"
+check "the undo steps are in the user's application data folder" test -n "$undo_folder"
+
+echo "== the lock keys and the information dialog"
+xdotool key Caps_Lock
+sleep 1.5
+shot caps-lock > /dev/null
+xdotool key Caps_Lock
+timeout 5 xdotool windowactivate --sync "$main" 2> /dev/null
+xdotool key alt+h
+sleep 0.5
+xdotool key Return # 情報...
+sleep 1.5
+info=$(other_window '.' | head -1)
+shot information > /dev/null
+check "ヘルプ → 情報... opens the information dialog" test -n "$info"
+xdotool key Escape
+sleep 0.5
+
+echo "== a second program takes its own undo folder"
+first_pid=$app_pid first_main=$main
+start "$program"
+second_pid=$app_pid
+sleep 1
+undo2=$(find "$user_dir/AppData" -maxdepth 4 -type d -name 'UNDO-2' 2> /dev/null | head -1)
+note "second undo folder: ${undo2#"$WINEPREFIX/"}"
+check "the second program runs beside the first" eval 'kill -0 $first_pid && kill -0 $second_pid'
+check "and takes UNDO-2" test -n "$undo2"
+shot two-programs > /dev/null
+close_program
+wait_for gone
+check "the second program closes (nothing painted, no question)" gone
+app_pid=$first_pid main=$first_main
+
+echo "== save under a Japanese name, open again"
+saved=$paintings/作品.mb
+timeout 5 xdotool windowactivate --sync "$main" 2> /dev/null
+xdotool key ctrl+s
+wait_for other_window '.' > /dev/null
+shot save-dialog > /dev/null
+type_name "$(windows_name "$saved")"
+wait_for test -s "$saved"
+sleep 1
+check "名前を付けて保存 writes 絵\\作品.mb" test -s "$saved"
+caption=$(xdotool getwindowname "$main")
+note "caption: $caption"
+check "the caption names the file" eval '[ "$caption" = "$(windows_name "$saved")" ] || [ "$caption" = "$(windows_name "$saved" | tr "\\\\" /)" ]'
+shot saved > /dev/null
+xdotool key ctrl+n
+sleep 1.5
+newdlg=$(other_window '.' | head -1)
+check "新規作成 without changes asks no question, it shows the size dialog" test -n "$newdlg"
+xdotool key Return
+sleep 2
+check "the new canvas is bare" eval "alive && is_white $(shot new-canvas) 300 $y"
+xdotool key ctrl+o
+wait_for other_window '.' > /dev/null
+shot open-dialog > /dev/null
+type_name "$(windows_name "$saved")"
+sleep 3
+check "開く brings the stroke back from 絵\\作品.mb" painted "$(shot opened)" 300 "$y"
+note "caption: $(xdotool getwindowname "$main")"
+
+echo "== the save question on close"
+size_before=$(stat -c %s "$saved")
+drag 150 $((y + 80)) 450
+close_program
+wait_for other_window '^ヌリモコ$' > /dev/null
+check "closing with changes asks" other_window '^ヌリモコ$'
+shot save-question > /dev/null
+xdotool key Return # はい
+wait_for gone
+check "はい saves to 絵\\作品.mb and closes" eval "gone && [ $(stat -c %s "$saved") -gt $size_before ]"
+check "the settings are written to the user's application data folder" \
+    test -s "$user_dir/AppData/Local/nurimoko/nurimoko.ini"
+
+echo "== open a painting through its type (wine start)"
+start start /wait /unix "$saved"
+sleep 2
+caption=$(xdotool getwindowname "$main" 2> /dev/null)
+note "caption: $caption"
+file=$(shot opened-by-type)
+check "wine start 作品.mb starts the program on the painting" eval '[ "$main" != 0 ] && painted "$file" 300 "$y"'
+check "with the painting's name in the caption" eval 'case "$caption" in *作品.mb) true ;; *) false ;; esac'
+close_program
+wait_for gone
+"$wineserver" -w
+
+echo "== uninstall"
+chattr -i "$install_dir"
+"$wine" 'C:\Program Files\ヌリモコ\uninstall.exe' /S
+"$wineserver" -w
+check "the program's folder is gone" test ! -e "$install_dir"
+check "the start-menu entry is gone" test ! -e "$start_menu"
+check "the .mb type is gone" eval '! "$wine" reg query "HKCR\\.mb" > /dev/null 2>&1 && ! "$wine" reg query "HKCR\\Ovane.Document" > /dev/null 2>&1'
+check "the painting stays" test -s "$saved"
+check "the settings stay" test -s "$user_dir/AppData/Local/nurimoko/nurimoko.ini"
+
+echo
+echo "screenshots: $shots"
+if [ "$failures" -eq 0 ]; then echo "all installer checks passed"; else echo "$failures installer check(s) failed"; exit 1; fi
