@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -27,7 +28,9 @@ CMainFrame::CMainFrame(ViewOptions options, QWidget* parent) : QMainWindow(paren
     CreateStatusBar();
 
     connect(view_, &COvaneView::statusTextChanged, this, &CMainFrame::SetMessageText);
-    connect(view_, &COvaneView::captionChanged, this, &QWidget::setWindowTitle);
+    // A painting's path is shown the way the system writes paths (C:\絵\作品.mb on Windows).
+    connect(view_, &COvaneView::captionChanged, this,
+            [this](const QString& caption) { setWindowTitle(QDir::toNativeSeparators(caption)); });
     connect(view_, &COvaneView::commandStateChanged, this, &CMainFrame::UpdateCommandUI);
 
     // The idle-time work of the frame: command states and the lock-key indicators.

@@ -148,6 +148,16 @@ TEST_F(MainFrame, CaptionAfterStartUp) {
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("ヌリモコ"));
 }
 
+TEST_F(MainFrame, CaptionNamesTheSavedPaintingAsTheSystemWritesPaths) {
+    const QString path = dir.filePath(QStringLiteral("絵.mb"));
+    ASSERT_TRUE(frame->View()->SaveFlow(path));
+    EXPECT_EQ(frame->View()->Caption(), path);
+#ifdef _WIN32
+    EXPECT_TRUE(frame->windowTitle().contains(QLatin1Char('\\')));
+#endif
+    EXPECT_EQ(frame->windowTitle(), QDir::toNativeSeparators(path));
+}
+
 TEST_F(MainFrame, CloseAsksTheViewAndCancelKeepsTheFrameOpen) {
     frame->View()->SetModifiedFlag(true);
     prompts->saveAnswers = {PromptAnswer::Cancel};
