@@ -155,6 +155,20 @@ check "ヘルプ → 情報... opens the information dialog" test -n "$info"
 xdotool key Escape
 sleep 0.5
 
+echo "== the manual opens through the shell"
+# Wine has no PDF reader: a stand-in registered for .pdf writes down what it was asked to open.
+"$wine" reg add 'HKCR\.pdf' /ve /d nurimoko.check.pdf /f > /dev/null 2>&1
+"$wine" reg add 'HKCR\nurimoko.check.pdf\shell\open\command' /ve /d 'cmd.exe /c echo %1> C:\opened.txt' /f > /dev/null 2>&1
+timeout 5 xdotool windowactivate --sync "$main" 2> /dev/null
+xdotool key alt+h
+sleep 0.5
+xdotool key Down Return # 説明書...
+wait_for test -s "$WINEPREFIX/drive_c/opened.txt"
+note "the shell was asked to open: $(iconv -f CP932 -t UTF-8 "$WINEPREFIX/drive_c/opened.txt" 2> /dev/null | tr -d '\r')"
+check "ヘルプ → 説明書... asks the shell to open 「ヌリモコ」説明書.pdf in the program's folder" \
+    eval 'iconv -f CP932 -t UTF-8 "$WINEPREFIX/drive_c/opened.txt" | grep -q "ヌリモコ.説明書\.pdf"'
+shot manual > /dev/null
+
 echo "== a second program takes its own undo folder"
 first_pid=$app_pid first_main=$main
 start "$program"

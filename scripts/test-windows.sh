@@ -82,8 +82,15 @@ cmake --build "$out/nurimoko" --target installer
 setup="$(ls "$out/nurimoko"/nurimoko-setup-*.exe)"
 
 step "every test under Wine"
-# The offscreen platform finds its fonts in one folder: the Japanese fonts of the build machine.
-export QT_QPA_FONTDIR="Z:$(dirname "$(fc-match -f '%{file}' 'Noto Sans CJK JP')")"
+# The offscreen platform reads its fonts from one folder: the build machine's fonts that the Linux
+# tests use (its sans-serif and the Japanese one), gathered as links.
+fonts="$out/test-fonts"
+rm -rf "$fonts"
+mkdir -p "$fonts"
+for family in sans-serif 'Noto Sans CJK JP'; do
+  for style in Regular Bold; do ln -sf "$(fc-match -f '%{file}' "$family:style=$style")" "$fonts/"; done
+done
+export QT_QPA_FONTDIR="Z:$fonts"
 (cd "$out/nurimoko" && ctest --output-on-failure --parallel "$jobs" --timeout 600) | tee "$out/ctest.log"
 tests_line="$(grep -E '^[0-9]+% tests passed' "$out/ctest.log" | tail -1)"
 
