@@ -67,14 +67,15 @@ qt_seconds=$((SECONDS - qt_started))
 echo "Qt: $qt_state ($qt_seconds s) in $qt"
 
 step "the tools and the manual for Linux (to compare with, and to typeset the manual)"
-cmake -S "$here" -B "$out/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURIMOKO_BUILD_TESTS=OFF \
-  "${launcher[@]}" >/dev/null
+cmake -S "$here" -B "$out/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURIMOKO_BUILD_GUI=ON \
+  -DNURIMOKO_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
 cmake --build "$out/linux" --parallel "$jobs" --target nurimoko-render nurimoko-sample nurimoko_manual
 manual="$out/linux/「ヌリモコ」説明書.pdf"
 
 step "the whole program, its tests and its installer for Windows"
 cmake -S "$here" -B "$out/nurimoko" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURIMOKO_WINDOWS_DEPS="$deps;$qt" -DCMAKE_PREFIX_PATH="$qt" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURIMOKO_BUILD_GUI=ON -DNURIMOKO_BUILD_TESTS=ON \
+  -DNURIMOKO_WINDOWS_DEPS="$deps;$qt" -DCMAKE_PREFIX_PATH="$qt" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DNURIMOKO_MANUAL_PDF="$manual" "${launcher[@]}" >/dev/null
 cmake --build "$out/nurimoko" --parallel "$jobs"
