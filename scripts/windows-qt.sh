@@ -25,7 +25,7 @@ options=(-release -static -xplatform win32-g++ -qt-host-path /usr -nomake exampl
   -no-feature-sql -no-feature-network -no-feature-testlib -no-feature-concurrent
   -no-feature-printsupport -no-feature-xml -no-feature-direct2d -no-feature-vulkan
   -feature-tabletevent)
-stamp_text="qt6-base $(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo unknown); ${options[*]}; wintab off 1"
+stamp_text="qt6-base $(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo unknown); ${options[*]}; wintab off 1; directwrite with direct2d 1"
 stamp="$prefix/nurimoko-qt.stamp"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ] && [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
   echo reused
@@ -73,6 +73,17 @@ EOF
   fi
 }
 wintab_off
+
+# Qt 6.4 builds its DirectWrite font database into Qt GUI only together with Direct2D, while the
+# Windows platform plugin offers it (-platform windows:fontengine=directwrite) whenever DirectWrite 3
+# is there: without Direct2D the program would not link. The plugin offers it under the same condition
+# as Qt GUI builds it; the default font database (GDI) is as it was.
+directwrite_with_direct2d() {
+  local integration="$source_dir/src/plugins/platforms/windows/qwindowsintegration.cpp"
+  [ "$(grep -c '^#if QT_CONFIG(directwrite3)$' "$integration")" = 2 ]
+  sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' "$integration"
+}
+directwrite_with_direct2d
 
 launcher=()
 if command -v ccache >/dev/null; then
