@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -37,8 +38,12 @@ TEST(ShellTexts, ProgressKindsAndBusyTime) {
 }
 
 TEST(ShellTexts, DefaultFileNameIsTheLocalTime) {
-    setenv("TZ", "UTC", 1);
+    qputenv("TZ", "UTC");
+#ifdef _WIN32
+    _tzset();
+#else
     tzset();
+#endif
     // 2025-01-02 03:04:05 UTC
     EXPECT_EQ(DefaultFileName(1735787045), QStringLiteral("20250102-030405"));
 }
