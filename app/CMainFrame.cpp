@@ -208,7 +208,9 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (view_->OnCloseQuery() == 1) {
+    // A close asked for while a long piece of work lets the screen catch up would end the painting
+    // under the work's feet; it is refused, as any other input is meanwhile.
+    if (view_->Busy() || view_->OnCloseQuery() == 1) {
         event->ignore();
         return;
     }

@@ -20,6 +20,7 @@
 
 #include "app/CommandIds.h"
 #include "app/CommandTable.h"
+#include "app/QueuedInput.h"
 #include "app/RasterImageQt.h"
 #include "app/SettingsFile.h"
 #include "app/ShellTexts.h"
@@ -56,6 +57,19 @@ ResultCode CheckNewCanvasSize(std::int32_t width, std::int32_t height) {
         return Result::AboveMaximum;
     }
     return Result::Success;
+}
+
+std::uint64_t NewCanvasBytes(std::int32_t width, std::int32_t height) {
+    if (width < 0 || height < 0) {
+        return 0;
+    }
+    const std::uint64_t picture = SaturatingProduct(
+        static_cast<std::uint64_t>(RasterImage::StrideFor(width, 3)), static_cast<std::uint64_t>(height));
+    return SaturatingSum(PaintCanvas::BytesNeeded(width, height), SaturatingProduct(picture, 2));
+}
+
+bool NewCanvasIsLarge(std::int32_t width, std::int32_t height) {
+    return NewCanvasBytes(width, height) > MemoryLimitBytes() / 4;
 }
 
 COvaneView::COvaneView(QWidget* parent, ViewOptions options)
@@ -204,6 +218,7 @@ void COvaneView::OpenStartFile(const QString& path) {
     } else {
         OpenCommand(path);
     }
+    DiscardInputMadeWhileBusy();
     emit commandStateChanged();
 }
 
@@ -221,6 +236,7 @@ void COvaneView::SetStatusText(const std::string& text) {
 
 void COvaneView::BeginBusy(const char* text) {
     busyStart_.start();
+    busySinceInput_ = true;
     if (text != nullptr) {
         SetStatusText(text);
     }
@@ -229,6 +245,18 @@ void COvaneView::BeginBusy(const char* text) {
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     busyCursor_ = true;
+}
+
+void COvaneView::ShowBusyNow() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    window()->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void COvaneView::DiscardInputMadeWhileBusy() {
+    if (std::exchange(busySinceInput_, false)) {
+        DiscardQueuedInput();
+    }
 }
 
 void COvaneView::EndBusy() {
@@ -586,6 +614,8 @@ void COvaneView::RouteStroke(StrokeEvent type, const QPoint& position, float pre
     controller_->SetPenPressure(pressure);
     controller_->HandleStrokeEvent(type, snapped);
     controller_->SetPenPressure(1.0f);
+    // A path that took long to paint: clicks made meanwhile start no new one.
+    DiscardInputMadeWhileBusy();
     if (type != StrokeEvent::Move) {
         emit commandStateChanged();
     }
@@ -765,6 +795,7 @@ void COvaneView::dropEvent(QDropEvent* event) {
         if (url.isLocalFile()) {
             event->acceptProposedAction();
             OpenCommand(url.toLocalFile());
+            DiscardInputMadeWhileBusy();
             return;
         }
     }

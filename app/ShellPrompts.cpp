@@ -57,6 +57,20 @@ PromptAnswer QtShellPrompts::AskRestore(const QString& text) {
     return box.clickedButton() == yes ? PromptAnswer::Yes : PromptAnswer::No;
 }
 
+PromptAnswer QtShellPrompts::AskLargeCanvas(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppTitle), text, QMessageBox::NoButton, owner_);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    if (box.clickedButton() != yes) {
+        return PromptAnswer::No;
+    }
+    ClearAfterDialog(box);
+    return PromptAnswer::Yes;
+}
+
 QString QtShellPrompts::OpenFileName(const QString& filter) {
     QFileDialog dialog(owner_, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -109,6 +123,7 @@ bool QtShellPrompts::AskNewImageSize(std::int32_t& width, std::int32_t& height) 
     }
     width = dialog.width;
     height = dialog.height;
+    ClearAfterDialog(dialog);
     return true;
 }
 

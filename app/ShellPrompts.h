@@ -23,6 +23,9 @@ public:
     virtual PromptAnswer AskSave(const QString& text) = 0;
     // The offer of a recovery copy at start-up: はい (the default button) or いいえ.
     virtual PromptAnswer AskRestore(const QString& text) = 0;
+    // The question before a new canvas that needs much of the machine's memory: はい or いいえ (the
+    // default button; Esc and the close box mean いいえ too).
+    virtual PromptAnswer AskLargeCanvas(const QString& text) = 0;
     // An open dialog for an existing file; empty when cancelled.
     virtual QString OpenFileName(const QString& filter) = 0;
     // A save dialog that asks before overwriting; empty when cancelled. The default extension is added
@@ -51,6 +54,7 @@ public:
     void ShowMessage(const QString& text) override;
     PromptAnswer AskSave(const QString& text) override;
     PromptAnswer AskRestore(const QString& text) override;
+    PromptAnswer AskLargeCanvas(const QString& text) override;
     QString OpenFileName(const QString& filter) override;
     QString SaveFileName(const QString& defaultName, const QString& defaultExtension,
                          const QString& filter) override;

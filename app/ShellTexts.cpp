@@ -89,3 +89,17 @@ QString GroupThousands(long long value) {
     }
     return negative ? QStringLiteral("-") + digits : digits;
 }
+
+QString LargeCanvasQuestion(std::int32_t width, std::int32_t height, std::uint64_t neededBytes,
+                            std::uint64_t machineBytes) {
+    constexpr std::uint64_t mega = 1048576;
+    const std::uint64_t needed = neededBytes / mega + (neededBytes % mega != 0 ? 1 : 0);
+    return QStringLiteral("横 %1 x 縦 %2 のキャンバスには約 %3 Mバイトのメモリーが必要です。\n"
+                          "このコンピューターのメモリー（%4 Mバイト）の4分の1を超えるため、"
+                          "作成に時間がかかり、その間は操作できません。\n"
+                          "作成しますか？")
+        .arg(width)
+        .arg(height)
+        .arg(GroupThousands(static_cast<long long>(needed)))
+        .arg(GroupThousands(static_cast<long long>(machineBytes / mega)));
+}
