@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <optional>
 
 #include "FakePrompts.h"
 #include "QtTestApp.h"
@@ -158,6 +159,26 @@ TEST_F(MainFrame, CloseAsksTheViewAndCancelKeepsTheFrameOpen) {
     frame->Action(Cmd::AppExit)->trigger();
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(prompts->saveQuestions, 2);
+}
+
+// A long piece of work lets the screen catch up now and then; a close asked for meanwhile (the close box
+// clicked on the frozen window) would end the painting under the work's feet, so it is refused.
+TEST_F(MainFrame, ACloseAskedForWhileTheProgramIsBusyIsRefused) {
+    std::optional<bool> closedWhileBusy;
+    const QMetaObject::Connection watch = QObject::connect(
+        frame->View(), &COvaneView::statusTextChanged, frame.get(), [this, &closedWhileBusy] {
+            if (!closedWhileBusy && frame->View()->Busy()) {
+                closedWhileBusy = frame->close();
+            }
+        });
+    prompts->newSizes.push_back({320, 200});
+    frame->Action(Cmd::FileNew)->trigger();
+    QObject::disconnect(watch);
+    ASSERT_TRUE(closedWhileBusy.has_value());
+    EXPECT_FALSE(*closedWhileBusy);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->View()->Canvas().width, 320);
+    EXPECT_TRUE(frame->close()) << "once the work is done the program closes as ever";
 }
 
 class MainFrameWithToolWindows : public ::testing::Test {
