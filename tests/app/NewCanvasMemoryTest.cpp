@@ -18,15 +18,14 @@
 
 namespace {
 
-// Larger than the 1280 × 720 canvas the view starts with.
-constexpr std::int32_t kWidth = 1600;
-constexpr std::int32_t kHeight = 900;
+constexpr std::int32_t kWidth = 400;
+constexpr std::int32_t kHeight = 300;
 
 class NewCanvasMemory : public ViewFixture {
 protected:
     QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
-    // A 1600 × 900 picture as a BMP and a PNG file, on the clipboard, and as the background of a paint
+    // A 400 × 300 picture as a BMP and a PNG file, on the clipboard, and as the background of a paint
     // document.
     void MakeSources() {
         ASSERT_EQ(picture.CreateRgb(kWidth, kHeight), Result::Success);
@@ -44,7 +43,7 @@ protected:
         const char* name;
         std::function<void()> run;
     };
-    // Every way to a new canvas of 1600 × 900; `open` adds 開く of a document of that size.
+    // Every way to a new canvas of 400 × 300; `open` adds 開く of a document of that size.
     std::vector<Command> NewCanvasCommands(bool open) {
         std::vector<Command> commands = {
             {"新規作成",
@@ -139,8 +138,9 @@ TEST_F(NewCanvasMemory, ACanvasThatCannotBeHadLeavesThePaintingItsHistoryAndTheV
         const PaintingState before = PaintingState::Of(*view);
         const qsizetype messages = prompts->messages.size();
         {
-            // The pictures of 1600 × 900 (4.3 MB) are had; the canvas's pixel lists and surface are not.
-            allocationfailure::LargeScope failing(8u << 20);
+            // The pictures of 400 × 300 (360 kB) are had; the canvas's pixel lists (1.9 MB) and surface
+            // are not.
+            allocationfailure::LargeScope failing(1u << 20);
             command.run();
         }
         QApplication::processEvents();
@@ -152,6 +152,7 @@ TEST_F(NewCanvasMemory, ACanvasThatCannotBeHadLeavesThePaintingItsHistoryAndTheV
     }
 
     // The painting lives on: a new stroke is painted and recorded, undo takes it back, saving writes.
+    ASSERT_TRUE(view->Canvas().HasBuffers());
     const std::int32_t count = view->Canvas().store->Count();
     Drag(QPoint(400, 300), QPoint(450, 320));
     EXPECT_GT(view->Canvas().store->Count(), count);
@@ -179,7 +180,11 @@ TEST_F(NewCanvasMemory, ACanvasThatCannotBeHadLeavesThePaintingItsHistoryAndTheV
 TEST_F(NewCanvasMemory, ACanvasNeedingMoreThanAQuarterOfTheMemoryIsAskedAboutFirst) {
     MakeSources();
     view->OnStartTimer();
-    Drag(QPoint(100, 100), QPoint(160, 110));
+    // A painting smaller than the canvases asked about.
+    prompts->newSizes.push_back({kWidth / 2, kHeight / 2});
+    view->OnCommand(Cmd::FileNew);
+    ASSERT_EQ(view->Canvas().width, kWidth / 2);
+    Drag(QPoint(20, 20), QPoint(60, 30));
     const std::uint64_t needed = NewCanvasBytes(kWidth, kHeight);
     ASSERT_GT(needed, PaintCanvas::BytesNeeded(kWidth, kHeight));
     // The machine holds four times what the canvas needs, less one byte.
@@ -187,7 +192,7 @@ TEST_F(NewCanvasMemory, ACanvasNeedingMoreThanAQuarterOfTheMemoryIsAskedAboutFir
     ASSERT_TRUE(NewCanvasIsLarge(kWidth, kHeight));
     ASSERT_FALSE(NewCanvasIsLarge(kWidth, kHeight / 2));
     const QString question = LargeCanvasQuestion(kWidth, kHeight, needed, needed * 4 - 1);
-    EXPECT_TRUE(question.startsWith(QStringLiteral("横 1600 x 縦 900 のキャンバスには約 ")));
+    EXPECT_TRUE(question.startsWith(QStringLiteral("横 400 x 縦 300 のキャンバスには約 ")));
     EXPECT_TRUE(question.endsWith(QStringLiteral("作成しますか？")));
 
     struct Case {
@@ -208,11 +213,11 @@ TEST_F(NewCanvasMemory, ACanvasNeedingMoreThanAQuarterOfTheMemoryIsAskedAboutFir
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + (c.created ? " はい" : " いいえ"));
-        if (view->Canvas().width != 1280) {
-            // Back to a painting of the usual size, which asks nothing.
-            prompts->newSizes.push_back({1280, 720});
+        if (view->Canvas().width != kWidth / 2) {
+            // Back to the smaller painting, which asks nothing.
+            prompts->newSizes.push_back({kWidth / 2, kHeight / 2});
             view->OnCommand(Cmd::FileNew);
-            Drag(QPoint(100, 100), QPoint(160, 110));
+            Drag(QPoint(20, 20), QPoint(60, 30));
         }
         ASSERT_TRUE(prompts->largeCanvasQuestions.isEmpty());
         const PaintingState before = PaintingState::Of(*view);
@@ -262,6 +267,7 @@ TEST_F(NewCanvasMemory, ACanvasNeedingMoreThanAQuarterOfTheMemoryIsAskedAboutFir
     prompts->newSizes = {{kWidth, kHeight / 2}};
     view->OnCommand(Cmd::FileNew);
     EXPECT_TRUE(prompts->largeCanvasQuestions.isEmpty());
+    EXPECT_EQ(view->Canvas().width, kWidth);
     EXPECT_EQ(view->Canvas().height, kHeight / 2);
 }
 
