@@ -140,13 +140,11 @@ void CMainFrame::CreateStatusBar() {
     }
     paneText_ = messagePane_->text();
     ShowLockKeys(CurrentLockKeys());
-    // A status prompt covers pane 0 while a command is pointed at; afterwards the pane is idle again.
+    // A status prompt covers pane 0 while a command is pointed at; once it is gone the pane shows again
+    // what the painting last said there (a path's guidance stays readable), with what came meanwhile.
     connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
-        if (!message.isEmpty()) {
-            promptShown_ = true;
-        } else if (promptShown_) {
-            promptShown_ = false;
-            SetMessageText(QString::fromUtf8(IdleStatusText));
+        if (message.isEmpty()) {
+            SetMessageText(paneText_);
         }
     });
 }

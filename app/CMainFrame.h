@@ -52,6 +52,5 @@ private:
     QLabel* messagePane_ = nullptr;
     QLabel* lockIndicators_[3] = {nullptr, nullptr, nullptr};
     QTimer* idleTimer_ = nullptr;
-    QString paneText_;
-    bool promptShown_ = false;
+    QString paneText_; // the last text of pane 0, shown again after a status prompt
 };

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +19,8 @@
 #include "QtTestApp.h"
 #include "app/CommandIds.h"
 #include "app/LockKeys.h"
+#include "app/ViewMessages.h"
+#include "brushes/StrokeController.h"
 #include "dialogs/CDlgBackground.h"
 #include "persistence/UndoJournal.h"
 #include "toolbox/CDlgToolBox.h"
@@ -111,6 +114,32 @@ TEST_F(MainFrame, StatusBarHasTheMessagePaneAndThreeIndicators) {
     frame->ShowLockKeys(LockKeyState{true, false, true});
     EXPECT_TRUE(frame->LockIndicator(0)->isEnabled());
     EXPECT_FALSE(frame->LockIndicator(1)->isEnabled());
+}
+
+TEST_F(MainFrame, APathsGuidanceComesBackOnceAToolBarPromptIsGone) {
+    COvaneView* view = frame->View();
+    view->OnToolBoxMessage(ToolBoxPathKindChosen, static_cast<int>(PathKind::StraightLine));
+    const QString guidance = QString::fromUtf8(StrokeController::GuidanceText(PathKind::StraightLine));
+    ASSERT_EQ(frame->MessagePane()->text(), guidance);
+
+    // The pointer passes over the tool bar's 新規作成 button: its prompt covers the pane, then goes.
+    QWidget* button = frame->ToolBar()->widgetForAction(frame->Action(Cmd::FileNew));
+    ASSERT_NE(button, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("新しいドキュメントを作成"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(frame->MessagePane()->text(), guidance);
+    EXPECT_FALSE(frame->MessagePane()->isHidden());
+
+    // A text the painting sets while a prompt covers the pane is the one shown afterwards.
+    QApplication::sendEvent(button, &enter);
+    view->EndBusy();
+    QApplication::sendEvent(button, &leave);
+    EXPECT_TRUE(frame->MessagePane()->text().startsWith(QStringLiteral("処理時間: ")));
+    EXPECT_FALSE(frame->MessagePane()->isHidden());
 }
 
 TEST_F(MainFrame, UndoAvailabilityFollowsTheJournal) {
