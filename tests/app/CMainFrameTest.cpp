@@ -84,6 +84,46 @@ TEST_F(MainFrame, AcceleratorsAreBound) {
     EXPECT_FALSE(frame->Action(Cmd::EditPaste)->isEnabled());
 }
 
+TEST_F(MainFrame, ZoomKeysZoomInOutAndToTheActualSize) {
+    COvaneView* view = frame->View();
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods) {
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(view, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods);
+        QApplication::sendEvent(view, &release);
+        return view->Mapping().Zoom();
+    };
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        float zoom; // after the key, from zoom 1
+    };
+    const float in = 1.2f;
+    const float out = 1.0f * static_cast<float>(1.0f / 1.2f);
+    const Case cases[] = {
+        {"Ctrl+plus", Qt::Key_Plus, Qt::ControlModifier, in},
+        {"Ctrl+plus on the keypad", Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, in},
+        {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier, in},
+        {"Ctrl+;", Qt::Key_Semicolon, Qt::ControlModifier, in},
+        {"Ctrl+minus", Qt::Key_Minus, Qt::ControlModifier, out},
+        {"Ctrl+minus on the keypad", Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, out},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->ZoomActual();
+        EXPECT_NEAR(key(c.key, c.mods), c.zoom, 1e-5);
+        // Ctrl+0 goes back to the actual size.
+        EXPECT_FLOAT_EQ(key(Qt::Key_0, Qt::ControlModifier), 1.0f);
+    }
+    // The menu items show their first key; the keys bound before stay as they were.
+    EXPECT_EQ(frame->Action(Cmd::ZoomIn)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    EXPECT_EQ(frame->Action(Cmd::ZoomOut)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    EXPECT_EQ(frame->Action(Cmd::ZoomActual)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+    EXPECT_TRUE(frame->Action(Cmd::ZoomFit)->shortcuts().isEmpty());
+    EXPECT_EQ(frame->Action(Cmd::ZoomIn)->text(), QStringLiteral("拡大表示"));
+}
+
 TEST_F(MainFrame, ToolBarHasEighteenSlotsWithDrawnIcons) {
     const QList<QAction*> buttons = frame->ToolBar()->actions();
     ASSERT_EQ(buttons.size(), 18);
