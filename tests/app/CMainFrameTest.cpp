@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -122,6 +123,69 @@ TEST_F(MainFrame, ZoomKeysZoomInOutAndToTheActualSize) {
     EXPECT_EQ(frame->Action(Cmd::ZoomActual)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
     EXPECT_TRUE(frame->Action(Cmd::ZoomFit)->shortcuts().isEmpty());
     EXPECT_EQ(frame->Action(Cmd::ZoomIn)->text(), QStringLiteral("拡大表示"));
+}
+
+TEST_F(MainFrame, TheNormalSizeShowsTheCanvasAtItsActualSizeWhereItFits) {
+    struct Case {
+        const char* screen;
+        QRect available;
+        bool widthFits;
+        bool heightFits;
+    };
+    const Case cases[] = {
+        {"1920 x 1080 with a panel", QRect(0, 0, 1920, 1040), true, true},
+        {"1600 x 1000 beside a side panel", QRect(60, 0, 1540, 1000), true, true},
+        {"1366 x 768", QRect(0, 0, 1366, 728), true, false},
+        {"1024 x 768", QRect(0, 0, 1024, 740), false, false},
+    };
+    COvaneView* view = frame->View();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const QRect g = frame->NormalGeometry(c.available);
+        EXPECT_TRUE(c.available.contains(g)) << "the window with its frame stays on the screen";
+        EXPECT_NEAR(g.center().x(), c.available.center().x(), 4);
+        EXPECT_NEAR(g.center().y(), c.available.center().y(), 20);
+        frame->setGeometry(g);
+        QApplication::processEvents();
+        const QSize client = view->viewport()->size();
+        if (c.widthFits) {
+            EXPECT_GE(client.width(), 1280);
+            EXPECT_LE(client.width(), 1280 + 40);
+        } else {
+            EXPECT_GE(g.width(), c.available.width() * 8 / 10) << "most of the screen";
+        }
+        if (c.heightFits) {
+            EXPECT_GE(client.height(), 720);
+            EXPECT_LE(client.height(), 720 + 40);
+        } else {
+            EXPECT_GE(g.height(), c.available.height() * 8 / 10);
+        }
+        // The tool bar shows every button, without its overflow arrow.
+        const QList<QAction*> buttons = frame->ToolBar()->actions();
+        EXPECT_TRUE(frame->ToolBar()->widgetForAction(buttons.back())->isVisible());
+    }
+}
+
+TEST(MainFrameStart, LeavingTheMaximisedStateAtStartGivesTheNormalSize) {
+    TestApp();
+    QTemporaryDir dir;
+    ViewOptions options;
+    options.undoFolder = dir.filePath(QStringLiteral("UNDO"));
+    options.settingsPath = dir.filePath(QStringLiteral("nurimoko.ini"));
+    options.createDialogs = false;
+    CMainFrame frame(options);
+    frame.View()->SetPrompts(std::make_unique<FakePrompts>());
+    frame.InitialUpdateFrame();
+    frame.ShowAtStart();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.isMaximized());
+
+    frame.showNormal();
+    QApplication::processEvents();
+    const QRect available = frame.screen()->availableGeometry();
+    EXPECT_EQ(frame.geometry(), frame.NormalGeometry(available));
+    EXPECT_GE(frame.width(), available.width() * 8 / 10);
+    EXPECT_GE(frame.height(), available.height() * 7 / 10);
 }
 
 TEST_F(MainFrame, ToolBarHasEighteenSlotsWithDrawnIcons) {
