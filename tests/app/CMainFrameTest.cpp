@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEnterEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -363,6 +364,53 @@ TEST_F(MainFrameWithToolWindows, TheMainWindowsKeysWorkWhileAToolWindowHasTheFoc
         Key(window, Qt::Key_N, Qt::ControlModifier);
         EXPECT_NE(prompts->askedWidth, -1);
     }
+}
+
+// What window managers such as openbox do when a minimise box is clicked: the window clicked is activated,
+// then the main window and all its tool windows are minimised together.
+void MinimiseAsTheWindowManagerDoes(QWidget* clicked, const std::vector<QWidget*>& group) {
+    clicked->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), clicked);
+    for (QWidget* w : group) {
+        w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    }
+    QEventLoop settle;
+    QTimer::singleShot(200, &settle, &QEventLoop::quit);
+    settle.exec();
+}
+
+TEST_F(MainFrameWithToolWindows, AToolWindowAskedToMinimiseHidesAloneAndTheMainWindowStays) {
+    COvaneView* view = frame->View();
+    QWidget* tools[] = {view->ToolBox(), view->CanvasDialog()};
+    for (int i = 0; i < 2; ++i) {
+        QWidget* asked = tools[i];
+        QWidget* other = tools[1 - i];
+        SCOPED_TRACE(asked->windowTitle().toStdString());
+        MinimiseAsTheWindowManagerDoes(asked, {frame.get(), other, asked});
+
+        EXPECT_FALSE(asked->isVisible()) << "put away as its close box does";
+        EXPECT_FALSE(frame->isMinimized());
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_TRUE(other->isVisible());
+        EXPECT_FALSE(other->isMinimized());
+        frame->UpdateCommandUI();
+        EXPECT_FALSE(frame->Action(i == 0 ? Cmd::ShowToolBox : Cmd::ShowCanvasDialog)->isChecked());
+
+        // The menu brings it back in its normal state.
+        frame->Action(i == 0 ? Cmd::ShowToolBox : Cmd::ShowCanvasDialog)->trigger();
+        EXPECT_TRUE(asked->isVisible());
+        EXPECT_FALSE(asked->isMinimized());
+    }
+}
+
+TEST_F(MainFrameWithToolWindows, TheMainWindowAskedToMinimiseTakesTheProgramDown) {
+    COvaneView* view = frame->View();
+    MinimiseAsTheWindowManagerDoes(frame.get(), {frame.get(), view->ToolBox(), view->CanvasDialog()});
+    EXPECT_TRUE(frame->isMinimized());
+    EXPECT_TRUE(view->ToolBox()->isMinimized());
+    EXPECT_TRUE(view->CanvasDialog()->isMinimized());
+    frame->showNormal();
 }
 
 TEST(LockKeys, ReadFromTheKeyboardLights) {
