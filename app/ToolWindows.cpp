@@ -23,15 +23,15 @@ namespace {
 // its close box does; when it is the main window, the program is minimised as asked.
 class MinimiseGuard : public QObject {
 public:
-    explicit MinimiseGuard(QWidget* main) : QObject(main), main_(main) {
-        setObjectName(QStringLiteral("ToolWindowMinimiseGuard"));
-        main->installEventFilter(this);
-    }
+    explicit MinimiseGuard(QWidget* main) : QObject(main), main_(main) { main->installEventFilter(this); }
 
     static MinimiseGuard* Of(QWidget* main) {
-        auto* guard = main->findChild<MinimiseGuard*>(QStringLiteral("ToolWindowMinimiseGuard"),
-                                                      Qt::FindDirectChildrenOnly);
-        return guard != nullptr ? guard : new MinimiseGuard(main);
+        for (QObject* child : main->children()) {
+            if (auto* guard = dynamic_cast<MinimiseGuard*>(child)) {
+                return guard;
+            }
+        }
+        return new MinimiseGuard(main);
     }
 
     void Watch(QWidget* tool) {
