@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -296,6 +298,20 @@ bool COvaneView::CursorHidden() const {
 void COvaneView::WipeCursor() {
     controller_->WipeCursor();
     viewport()->update();
+    // The outline comes back at once where the pointer is, at the new zoom or scroll position, rather
+    // than at the next move.
+    ShowOutlineAtPointer();
+}
+
+void COvaneView::ShowOutlineAtPointer() {
+    if (!initialised_ || !pointerInside_ || mouseMode_ != 1 || panning_ || penDown_) {
+        return;
+    }
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos(viewport()->screen()));
+    if (!viewport()->rect().contains(p)) {
+        return;
+    }
+    controller_->ShowBrushOutline(controller_->SnapToGrid(WindowPoint{p.x(), p.y()}));
 }
 
 void COvaneView::ClearView() {
@@ -431,9 +447,17 @@ void COvaneView::PaintPreview(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.setBrush(Qt::NoBrush);
+    const PreviewShape* outline = &controller_->Preview().cursorCircle;
+    const FloatRect& d = geometry_.displayRect;
     controller_->Preview().ForEach([&](const PreviewShape& shape) {
         if (!shape.onScreen || shape.kind == PreviewKind::None) {
             return;
+        }
+        // The brush outline shows where paint lands: on the picture, never over the grey around it.
+        if (&shape == outline) {
+            painter.setClipRect(QRectF(d.x, d.y, d.width, d.height));
+        } else {
+            painter.setClipping(false);
         }
         painter.setPen(QPen(Qt::white, std::max(1, shape.penWidth)));
         switch (shape.kind) {
@@ -631,6 +655,15 @@ bool COvaneView::viewportEvent(QEvent* event) {
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
         return PenEvent(static_cast<QTabletEvent*>(event));
+    case QEvent::Enter:
+        pointerInside_ = true;
+        ShowOutlineAtPointer();
+        return QAbstractScrollArea::viewportEvent(event);
+    case QEvent::Leave:
+        // For any window, a dialog that opens over the view included: the outline would stay behind.
+        pointerInside_ = false;
+        controller_->HideBrushOutline();
+        return QAbstractScrollArea::viewportEvent(event);
     default:
         return QAbstractScrollArea::viewportEvent(event);
     }
@@ -712,7 +745,22 @@ void COvaneView::mouseMoveEvent(QMouseEvent* event) {
     if (penDown_) {
         return;
     }
-    RouteStroke(StrokeEvent::Move, event->position().toPoint());
+    const QPoint p = event->position().toPoint();
+    RouteStroke(StrokeEvent::Move, p);
+    // While a held button drags outside the view the moves still come; the outline is not drawn there.
+    pointerInside_ = viewport()->rect().contains(p);
+    if (!pointerInside_) {
+        controller_->HideBrushOutline();
+    }
+}
+
+void COvaneView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        controller_->CancelStroke();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void COvaneView::mouseReleaseEvent(QMouseEvent* event) {

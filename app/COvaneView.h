@@ -233,8 +233,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Esc drops the path under way.
+    void keyPressEvent(QKeyEvent* event) override;
     // The pen's tip reaches the stroke input with its pressure; other tablet events are left to the
-    // mouse events the platform makes of them.
+    // mouse events the platform makes of them. The pointer coming and going shows and hides the brush
+    // outline.
     bool viewportEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -250,6 +253,8 @@ private:
     void ScrollToOrigin();
     void AfterZoom();
     void WipeCursor();
+    // The brush outline where the pointer is, when it is over the view.
+    void ShowOutlineAtPointer();
     void CopyBackgroundToDialog();
     // Undo or redo one journal step with the busy status, failure message and repaint both share.
     void StepJournal(int (UndoJournal::*step)(UpdateRect&), const char* busyText, const char* failedText);
@@ -322,7 +327,8 @@ private:
     double wheelSideways_ = 0.0;
     // The middle-button pan: where it started on the client and the scroll position then.
     bool panning_ = false;
-    bool penDown_ = false; // the pen's tip touches the view
+    bool penDown_ = false;       // the pen's tip touches the view
+    bool pointerInside_ = false; // the pointer is over the view (entered and not left)
     QPoint panStart_;
     QPoint panScroll_;
 };

@@ -457,6 +457,8 @@ void COvaneView::StepJournal(int (UndoJournal::*step)(UpdateRect&), const char* 
     if (!journal_) {
         return;
     }
+    // A path under way is dropped first, so that no step of the journal falls inside an open stroke.
+    controller_->CancelStroke();
     BeginBusy(busyText);
     const std::int32_t area = canvas_.drawingArea;
     canvas_.drawingArea = DrawingAreaBoth;
