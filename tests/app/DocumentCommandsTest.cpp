@@ -8,8 +8,8 @@
 
 #include "ViewFixture.h"
 #include "app/CommandIds.h"
-#include "engine/MemoryLimit.h"
 #include "app/ShellTexts.h"
+#include "engine/MemoryLimit.h"
 #include "persistence/Bmp.h"
 #include "persistence/PictureFile.h"
 #include "persistence/UndoJournal.h"
@@ -203,7 +203,7 @@ TEST_F(DocumentCommands, OpenErrorsAreShownAndKeepThePaintingWithItsHistory) {
         {"version.mb", "【ヌリモコ】ファイルのバージョンが異なります。"},
         {"short.mb", "【ヌリモコ】ファイルを読めませんでした。"},
         {"missing.mb", "【ヌリモコ】ファイルを読めませんでした。"},
-        {"huge.mb", "【ヌリモコ】ファイルを読めませんでした。"},
+        {"huge.mb", "ﾒﾓﾘｰ不足です。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
