@@ -87,7 +87,7 @@ ResultCode ReadSystemClipboard(RasterImage& picture) {
     if (!clipboard) {
         return Result::GeneralError;
     }
-    return FromQImage(clipboard->image(), picture);
+    return FromQImage(FlattenedOverWhite(clipboard->image()), picture);
 }
 
 // Whole numbers from -limit to limit: a keystroke that would leave the range is refused.

@@ -174,7 +174,9 @@ TEST(PngFileTest, PaintingsCompressWellBelowTheirBmpSize) {
     EXPECT_EQ(back.data, image.data);
 }
 
-TEST(PngFileTest, EveryKindOfPngBecomesA24BitPictureOfItsStoredColours) {
+// Transparency is flattened over white, the colour of a new canvas: alpha 0 gives white, partial alpha
+// the colour blended with white (255 - round((255 - colour) × alpha / 255)).
+TEST(PngFileTest, EveryKindOfPngBecomesA24BitPictureOfItsColoursOverWhite) {
     struct Case {
         const char* name;
         HandMadePng png;
@@ -183,15 +185,30 @@ TEST(PngFileTest, EveryKindOfPngBecomesA24BitPictureOfItsStoredColours) {
     };
     const std::vector<Case> cases = {
         {"rgb", {.width = 2, .scanLines = {0, 10, 20, 30, 40, 50, 60}}, {10, 20, 30}, {40, 50, 60}},
-        {"rgba: alpha dropped, colour kept",
+        {"rgba: transparent and half transparent",
          {.width = 2, .colourType = 6, .scanLines = {0, 10, 20, 30, 0, 40, 50, 60, 128}},
+         {255, 255, 255},
+         {147, 152, 157}},
+        {"rgba: opaque and half-transparent red",
+         {.width = 2, .colourType = 6, .scanLines = {0, 10, 20, 30, 255, 255, 0, 0, 128}},
          {10, 20, 30},
-         {40, 50, 60}},
+         {255, 127, 127}},
         {"grey", {.width = 2, .colourType = 0, .scanLines = {0, 7, 200}}, {7, 7, 7}, {200, 200, 200}},
         {"grey with alpha",
          {.width = 2, .colourType = 4, .scanLines = {0, 7, 0, 200, 90}},
-         {7, 7, 7},
-         {200, 200, 200}},
+         {255, 255, 255},
+         {236, 236, 236}},
+        {"rgb with a transparent colour",
+         {.width = 2, .scanLines = {0, 10, 20, 30, 40, 50, 60}, .transparency = {0, 10, 0, 20, 0, 30}},
+         {255, 255, 255},
+         {40, 50, 60}},
+        {"16-bit rgba keeps the high bytes",
+         {.width = 2,
+          .bitDepth = 16,
+          .colourType = 6,
+          .scanLines = {0, 10, 99, 20, 1, 30, 255, 255, 7, 40, 0, 50, 0, 60, 7, 0, 255}},
+         {10, 20, 30},
+         {255, 255, 255}},
         {"one-bit grey",
          {.width = 2, .bitDepth = 1, .colourType = 0, .scanLines = {0, 0x40}},
          {0, 0, 0},
@@ -201,8 +218,8 @@ TEST(PngFileTest, EveryKindOfPngBecomesA24BitPictureOfItsStoredColours) {
           .colourType = 3,
           .scanLines = {0, 1, 0},
           .palette = {1, 2, 3, 250, 150, 50},
-          .transparency = {0, 0}},
-         {250, 150, 50},
+          .transparency = {255, 128}},
+         {252, 202, 152},
          {1, 2, 3}},
         {"16-bit rgb keeps the high bytes",
          {.width = 2, .bitDepth = 16, .scanLines = {0, 10, 99, 20, 1, 30, 255, 40, 0, 50, 0, 60, 7}},
@@ -247,6 +264,41 @@ TEST(PngFileTest, AnInterlacedPictureReadsAsThePlainOne) {
     EXPECT_EQ(fromInterlaced.data, fromPlain.data);
     EXPECT_EQ(Rgb(fromInterlaced, 2, 2), (std::array<int, 3>{3, 3, 3})) << "top right";
     EXPECT_EQ(Rgb(fromInterlaced, 1, 0), (std::array<int, 3>{22, 22, 22})) << "bottom middle";
+}
+
+// Transparent pixels that arrive in the seven interlaced passes are flattened as the plain ones are.
+TEST(PngFileTest, AnInterlacedTransparentPictureReadsAsThePlainOne) {
+    // A 3 × 3 grey picture with alpha (grey, alpha per pixel), alpha 0 in the middle row.
+    const auto g = [](int x, int y) { return static_cast<std::uint8_t>(10 * y + x + 1); };
+    const auto a = [](int, int y) { return static_cast<std::uint8_t>(y == 1 ? 0 : 100 * y + 55); };
+    Bytes plainLines;
+    for (int y = 0; y < 3; ++y) {
+        plainLines.push_back(0);
+        for (int x = 0; x < 3; ++x) {
+            plainLines.insert(plainLines.end(), {g(x, y), a(x, y)});
+        }
+    }
+    const HandMadePng plain{.width = 3, .height = 3, .colourType = 4, .scanLines = plainLines};
+    // Pass 1: (0,0); 4: (2,0); 5: row 2 at columns 0, 2; 6: column 1 of rows 0 and 2; 7: row 1.
+    const HandMadePng interlaced{.width = 3,
+                                 .height = 3,
+                                 .colourType = 4,
+                                 .interlace = 1,
+                                 .scanLines = {0,       g(0, 0), a(0, 0), 0,       g(2, 0), a(2, 0),
+                                               0,       g(0, 2), a(0, 2), g(2, 2), a(2, 2), 0,
+                                               g(1, 0), a(1, 0), 0,       g(1, 2), a(1, 2), 0,
+                                               g(0, 1), a(0, 1), g(1, 1), a(1, 1), g(2, 1), a(2, 1)}};
+    RasterImage fromPlain;
+    const Bytes plainFile = plain.Build();
+    ASSERT_EQ(LoadPngBytes(fromPlain, plainFile.data(), plainFile.size()), Result::Success);
+    RasterImage fromInterlaced;
+    const Bytes interlacedFile = interlaced.Build();
+    ASSERT_EQ(LoadPngBytes(fromInterlaced, interlacedFile.data(), interlacedFile.size()), Result::Success);
+    EXPECT_EQ(fromInterlaced.data, fromPlain.data);
+    EXPECT_EQ(Rgb(fromPlain, 1, 1), (std::array<int, 3>{255, 255, 255})) << "the transparent middle row";
+    EXPECT_EQ(Rgb(fromPlain, 0, 0), (std::array<int, 3>{21, 21, 21})) << "bottom left, opaque";
+    // Top left: grey 1 at alpha 55 is 255 - round(254 × 55 / 255) = 200.
+    EXPECT_EQ(Rgb(fromPlain, 0, 2), (std::array<int, 3>{200, 200, 200}));
 }
 
 // A banner wider than the library's default cap of a million pixels a side is a picture like any other.
