@@ -393,6 +393,7 @@ TEST(PngFileTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(SavePngFile(image, dir.File("missing/picture.png")), Result::FileOpenFailed);
 }
 
+// The extension in any case of its letters chooses the kind: a name typed "x.Png" is a PNG file.
 TEST(PictureFileTest, TheExtensionChoosesTheKindOfFile) {
     TempDir dir;
     const RasterImage image = Patterned(3, 2);
@@ -400,9 +401,9 @@ TEST(PictureFileTest, TheExtensionChoosesTheKindOfFile) {
         const char* name;
         const char* kind; // "BM", "PNG" or nullptr for a refused name
     };
-    for (const Case c :
-         {Case{"a.bmp", "BM"}, Case{"b.BMP", "BM"}, Case{"c.png", "PNG"}, Case{"d.PNG", "PNG"},
-          Case{"e.Png", nullptr}, Case{"f.jpg", nullptr}, Case{"g", nullptr}, Case{"h.png.txt", nullptr}}) {
+    for (const Case c : {Case{"a.bmp", "BM"}, Case{"b.BMP", "BM"}, Case{"c.png", "PNG"}, Case{"d.PNG", "PNG"},
+                         Case{"e.Png", "PNG"}, Case{"i.bMp", "BM"}, Case{"f.jpg", nullptr},
+                         Case{"g", nullptr}, Case{"h.png.txt", nullptr}}) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File(c.name);
         EXPECT_EQ(HasPictureExtension(path), c.kind != nullptr);
