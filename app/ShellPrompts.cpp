@@ -19,6 +19,7 @@
 #include "dialogs/CDlgInformation.h"
 #include "dialogs/CDlgNewImage.h"
 #include "persistence/Bmp.h"
+#include "toolbox/ProgramMessageBox.h"
 #include "toolbox/RasterImageQt.h"
 
 QString FilterSuffix(const QString& filter) {
@@ -64,12 +65,12 @@ QString ReplaceQuestion(const QString& path) {
 }
 
 void QtShellPrompts::ShowMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppTitle), text, QMessageBox::Ok, owner_);
-    box.exec();
+    ShowProgramMessage(owner_, text);
 }
 
 PromptAnswer QtShellPrompts::AskSave(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppTitle), text, QMessageBox::NoButton, owner_);
+    QMessageBox box(owner_);
+    PrepareProgramMessageBox(box, text);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
@@ -86,7 +87,8 @@ PromptAnswer QtShellPrompts::AskSave(const QString& text) {
 }
 
 PromptAnswer QtShellPrompts::AskRestore(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppTitle), text, QMessageBox::NoButton, owner_);
+    QMessageBox box(owner_);
+    PrepareProgramMessageBox(box, text);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -128,6 +130,8 @@ QString QtShellPrompts::SaveFileName(const QString& defaultName, const QString& 
         QFileDialog dialog(owner_, QString(), QString(), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // The name to be written is known only once it is completed; the question is asked then.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (!chosenFilter.isEmpty()) {
             dialog.selectNameFilter(chosenFilter);
         }
@@ -138,9 +142,9 @@ QString QtShellPrompts::SaveFileName(const QString& defaultName, const QString& 
         const QString chosen = dialog.selectedFiles().first();
         chosenFilter = dialog.selectedNameFilter();
         const QString completed = CompleteSaveName(chosen, chosenFilter, filter, defaultExtension);
-        // The dialog asked about the name as it was typed; a completed name that names a file is asked
-        // about here, and いいえ goes back to the dialog.
-        if (completed == chosen || !QFileInfo::exists(completed)) {
+        // A name that names a file is asked about, captioned as every question of the program; いいえ
+        // goes back to the dialog.
+        if (!QFileInfo::exists(completed)) {
             return completed;
         }
         dialog.hide();
@@ -152,7 +156,8 @@ QString QtShellPrompts::SaveFileName(const QString& defaultName, const QString& 
 }
 
 bool QtShellPrompts::AskYesNo(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppTitle), text, QMessageBox::NoButton, owner_);
+    QMessageBox box(owner_);
+    PrepareProgramMessageBox(box, text);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(no);

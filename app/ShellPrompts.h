@@ -25,8 +25,9 @@ public:
     virtual PromptAnswer AskRestore(const QString& text) = 0;
     // An open dialog for an existing file; empty when cancelled.
     virtual QString OpenFileName(const QString& filter) = 0;
-    // A save dialog that asks before overwriting; empty when cancelled. A name without an extension, or
-    // with one the chosen file type does not write, gets the type's extension (CompleteSaveName).
+    // A save dialog that asks before overwriting (ReplaceQuestion; いいえ goes back to the dialog); empty
+    // when cancelled. A name without an extension, or with one the chosen file type does not write, gets
+    // the type's extension (CompleteSaveName) before it is asked about.
     virtual QString SaveFileName(const QString& defaultName, const QString& defaultExtension,
                                  const QString& filter) = 0;
     // The new-image dialog; true on OK with the size it returned.
@@ -53,7 +54,7 @@ QString FilterSuffix(const QString& filter);
 QString CompleteSaveName(const QString& chosen, const QString& chosenFilter, const QString& filters,
                          const QString& defaultExtension);
 
-// The question before a file that the completed name names is replaced.
+// The question before the file a save dialog's (completed) name names is replaced.
 QString ReplaceQuestion(const QString& path);
 
 class QtShellPrompts : public ShellPrompts {

@@ -17,6 +17,7 @@
 #include "QtTestApp.h"
 #include "app/ShellPrompts.h"
 #include "app/ShellTexts.h"
+#include "toolbox/ProgramMessageBox.h"
 
 namespace {
 
@@ -217,14 +218,57 @@ TEST_F(ShellPromptsSaveDialog, ACompletedNameOfAnExistingFileIsAskedAbout) {
     ASSERT_EQ(seenNames.size(), 2);
     EXPECT_EQ(QFileInfo(seenNames[1]).fileName(), QStringLiteral("out8.jpg.bmp"));
 
-    // はい: the completed name comes back.
-    steps.clear();
-    lastAnswered = nullptr;
-    questions.clear();
-    Answer([&](QWidget* m) { Type(m, 0, Path("out8.jpg")); });
-    Answer([&](QWidget* m) { Reply(m, QStringLiteral("はい(&Y)")); });
-    EXPECT_EQ(Run().toStdString(), Path("out8.jpg.bmp").toStdString());
-    EXPECT_EQ(questions.size(), 1);
+    // はい: the completed name comes back; a name typed in full is asked about the same way.
+    for (const char* typed : {"out8.jpg", "out8.jpg.bmp"}) {
+        SCOPED_TRACE(typed);
+        steps.clear();
+        lastAnswered = nullptr;
+        questions.clear();
+        titles.clear();
+        Answer([&](QWidget* m) { Type(m, 0, Path(typed)); });
+        Answer([&](QWidget* m) { Reply(m, QStringLiteral("はい(&Y)")); });
+        EXPECT_EQ(Run().toStdString(), Path("out8.jpg.bmp").toStdString());
+        EXPECT_EQ(questions,
+                  QStringList{QStringLiteral("out8.jpg.bmp は既に存在します。\n上書きしますか？")});
+        EXPECT_EQ(titles, QStringList{QStringLiteral("ヌリモコ")});
+    }
+}
+
+// Every message box is captioned with the program's title and wide enough for a title bar to show it
+// beside its icon and buttons: the narrow "ﾒﾓﾘｰ不足です。" box showed "…" there.
+TEST(ProgramMessageBoxes, EveryBoxShowsTheProgramsTitleInFull) {
+    TestApp();
+    QtShellPrompts prompts(nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> show;
+    } boxes[] = {
+        {"message", [&] { prompts.ShowMessage(QStringLiteral("ﾒﾓﾘｰ不足です。")); }},
+        {"message of a tool window",
+         [] { ShowProgramMessage(nullptr, QStringLiteral("ﾃﾞｰﾀがありません。")); }},
+        {"save question", [&] { prompts.AskSave(QStringLiteral("変更内容をMBファイルに保存しますか？")); }},
+        {"restore question", [&] { prompts.AskRestore(QStringLiteral("復元しますか？")); }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        QString title;
+        int width = 0;
+        QTimer driver;
+        driver.setInterval(5);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            title = box->windowTitle();
+            width = box->width();
+            box->buttons().last()->click();
+        });
+        driver.start();
+        b.show();
+        EXPECT_EQ(title, QStringLiteral("ヌリモコ"));
+        EXPECT_GE(width, TitleBarWidth(title)) << "the caption and the title bar's buttons";
+    }
 }
 
 } // namespace
