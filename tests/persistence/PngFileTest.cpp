@@ -9,6 +9,7 @@
 #include "persistence/PictureFile.h"
 #include "persistence/PngFile.h"
 #include "persistence/SafeFileWriter.h"
+#include "tests/persistence/HandMadePng.h"
 #include "tests/persistence/PaintFileTestSupport.h"
 
 using namespace testsupport;
@@ -21,78 +22,6 @@ std::uint32_t BigEndian32(const Bytes& b, std::size_t at) {
     return (static_cast<std::uint32_t>(b.at(at)) << 24) | (static_cast<std::uint32_t>(b.at(at + 1)) << 16) |
            (static_cast<std::uint32_t>(b.at(at + 2)) << 8) | static_cast<std::uint32_t>(b.at(at + 3));
 }
-
-void PutBigEndian32(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-    }
-}
-
-std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        c ^= bytes[i];
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t Adler32(const Bytes& bytes) {
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (std::uint8_t v : bytes) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
-
-void PutChunk(Bytes& out, const char* type, const Bytes& data) {
-    PutBigEndian32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    PutBigEndian32(out, Crc32(out.data() + typeAt, data.size() + 4));
-}
-
-// A PNG file made by hand, independently of the library: the scan lines (each with its filter byte)
-// go into one stored deflate block.
-struct HandMadePng {
-    std::uint32_t width = 1;
-    std::uint32_t height = 1;
-    std::uint8_t bitDepth = 8;
-    std::uint8_t colourType = 2;
-    std::uint8_t interlace = 0;
-    Bytes scanLines{};
-    Bytes palette{};      // PLTE data
-    Bytes transparency{}; // tRNS data
-
-    Bytes Build() const {
-        Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        Bytes header;
-        PutBigEndian32(header, width);
-        PutBigEndian32(header, height);
-        header.insert(header.end(), {bitDepth, colourType, 0, 0, interlace});
-        PutChunk(out, "IHDR", header);
-        if (!palette.empty()) {
-            PutChunk(out, "PLTE", palette);
-        }
-        if (!transparency.empty()) {
-            PutChunk(out, "tRNS", transparency);
-        }
-        Bytes z = {0x78, 0x01, 0x01};
-        const auto len = static_cast<std::uint16_t>(scanLines.size());
-        z.insert(z.end(), {static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8),
-                           static_cast<std::uint8_t>(~len), static_cast<std::uint8_t>(~len >> 8)});
-        z.insert(z.end(), scanLines.begin(), scanLines.end());
-        PutBigEndian32(z, Adler32(scanLines));
-        PutChunk(out, "IDAT", z);
-        PutChunk(out, "IEND", {});
-        return out;
-    }
-};
 
 // Red, green, blue of a pixel of a 24-bit image.
 std::array<int, 3> Rgb(const RasterImage& image, int x, int y) {
