@@ -258,10 +258,10 @@ struct Channel {
 // 16- and 32-bit pixels laid out by the bit fields of a 108- or 124-byte header; for 16-bit pixels only
 // the low 16 bits of each mask count. Any alpha bits are left out, as a 32-bit picture's fourth byte is.
 ResultCode ConvertBitfields(const std::uint8_t* block, const DibLayout& layout, RasterImage& image) {
-    const std::uint32_t width = layout.bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-    const Channel red(layout.masks[0] & width);
-    const Channel green(layout.masks[1] & width);
-    const Channel blue(layout.masks[2] & width);
+    const std::uint32_t pixelBits = layout.bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    const Channel red(layout.masks[0] & pixelBits);
+    const Channel green(layout.masks[1] & pixelBits);
+    const Channel blue(layout.masks[2] & pixelBits);
     if (const ResultCode rc = image.CreateRgb(layout.width, layout.height); rc != Result::Success) {
         return rc;
     }

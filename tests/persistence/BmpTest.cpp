@@ -527,6 +527,20 @@ TEST(BmpTest, CorruptedOrCutBlocksNeverReadPastTheirEnd) {
             .masks = {0xF800, 0x07E0, 0x1F},
             .rows = Bytes(16, 5)},
         Dib{.width = 3, .height = 2, .bitCount = 8, .clrUsed = 2, .table = table, .rows = Bytes(8, 1)},
+        Dib{.width = 3,
+            .height = 2,
+            .bitCount = 16,
+            .compression = 3,
+            .masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
+            .rows = Bytes(16, 5),
+            .headerSize = 124},
+        Dib{.width = 3,
+            .height = -2,
+            .bitCount = 8,
+            .clrUsed = 2,
+            .table = table,
+            .rows = Bytes(8, 1),
+            .headerSize = 108},
     };
     for (const Dib& sample : samples) {
         const Bytes valid = sample.Build();
@@ -541,7 +555,7 @@ TEST(BmpTest, CorruptedOrCutBlocksNeverReadPastTheirEnd) {
                 << size << ": " << rc;
         }
         // Any single header byte set to an extreme value gives a picture or a code, never a crash.
-        for (std::size_t at = 0; at < 40; ++at) {
+        for (std::size_t at = 0; at < sample.headerSize; ++at) {
             for (std::uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
                 Bytes bad = valid;
                 bad[at] = value;
