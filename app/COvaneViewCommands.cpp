@@ -433,7 +433,11 @@ void COvaneView::SavePictureCommand() {
     if (path.isEmpty()) {
         return;
     }
-    SavePictureFile(canvas_.renderedImage, Utf8Path(path));
+    // A save that writes nothing says why, as a failed document save does.
+    BeginBusy(WritingStatus(path).toUtf8().constData());
+    const ResultCode rc = SavePictureFile(canvas_.renderedImage, Utf8Path(path));
+    EndBusy();
+    ShowResultMessage(this, rc);
 }
 
 void COvaneView::CopyPictureCommand() {

@@ -32,7 +32,8 @@ QString BusyTimeText(std::int64_t elapsedMilliseconds) {
 }
 
 QString DefaultFileName(std::time_t now) {
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(now)).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(now))
+        .toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
 QString ReadingStatus(const QString& path) {
@@ -49,6 +50,10 @@ QString OpenErrorText(ResultCode code) {
     }
     if (code == Result::VersionMismatch) {
         return QStringLiteral("【ヌリモコ】ファイルのバージョンが異なります。");
+    }
+    // The file may be sound; the machine lacks the memory for the painting it holds.
+    if (code == Result::OutOfMemory) {
+        return QString::fromUtf8(ResultMessage(code));
     }
     return QStringLiteral("【ヌリモコ】ファイルを読めませんでした。");
 }

@@ -51,6 +51,8 @@ TEST(ShellTexts, StatusAndErrorTexts) {
     EXPECT_EQ(OpenErrorText(-15), QStringLiteral("【ヌリモコ】ファイルのバージョンが異なります。"));
     EXPECT_EQ(OpenErrorText(-12), QStringLiteral("【ヌリモコ】ファイルを読めませんでした。"));
     EXPECT_EQ(OpenErrorText(-11), QStringLiteral("【ヌリモコ】ファイルを読めませんでした。"));
+    // A document too large for the memory is not a file that cannot be read.
+    EXPECT_EQ(OpenErrorText(-1), QStringLiteral("ﾒﾓﾘｰ不足です。"));
 }
 
 TEST(ShellTexts, FiltersBecomeFileDialogFilters) {
