@@ -45,6 +45,7 @@ awk '
   function has(run, key) { return (run, key) in value }
   function get(run, key) { return value[run, key] }
   function ratio(a, b) { return b > 0 ? sprintf("%.2f x", a / b) : "-" }
+  function ms(t) { return t > 0 ? sprintf("%.1f", t) : "-" }
   function verdict(ok) { return ok ? "met" : "NOT met" }
   END {
     threads = 1
@@ -60,9 +61,11 @@ awk '
     for (p = 1; p <= 3; p++) for (w = 1; w <= 3; w++) {
       base = "BM_" paintings[p] works[w]
       if (!has(base plain, "real_time")) continue
-      a = get(base plain, "real_time"); b = get(base fast, "real_time"); c = get(base one, "real_time")
-      printf "%-11s %-14s %10.1f %10.1f %10.1f %12s %14s\n", paintings[p], works[w], a, b, c, ratio(a, b),
-             threads > 1 ? ratio(a, c) : "-"
+      a = get(base plain, "real_time")
+      b = has(base fast, "real_time") ? get(base fast, "real_time") : 0
+      c = threads > 1 && has(base one, "real_time") ? get(base one, "real_time") : 0
+      printf "%-11s %-14s %10.1f %10s %10s %12s %14s\n", paintings[p], works[w], a, ms(b), ms(c), ratio(a, b),
+             ratio(a, c)
     }
     printf "\npeak resident memory, MB (a fresh process each)\n"
     for (p = 1; p <= 3; p++) {
