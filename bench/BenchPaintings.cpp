@@ -23,20 +23,23 @@ std::string HeavyFilePath() {
         const char* dir = std::getenv("TMPDIR");
         std::string p = std::string(dir != nullptr ? dir : "/tmp") + "/nurimoko-bench-" +
                         std::to_string(static_cast<long>(getpid())) + ".mb";
-        // Saved from an unrendered copy, so timing only the loading does not wait for a full render.
-        PaintCanvas canvas;
-        canvas.Create(1920, 1080);
-        UpdateRect rect;
-        canvas.AddMetaballs(HeavyPaintingMetaballs(), rect);
-        if (canvas.SavePaintFile(p) != Result::Success) {
-            return std::string();
-        }
-        return p;
+        return SaveHeavyPainting(p) ? p : std::string();
     }();
     return path;
 }
 
-fs::path PaintingsFolder() {
+} // namespace
+
+bool SaveHeavyPainting(const std::string& path) {
+    // Saved from an unrendered copy: nothing of a render is in a document anyway.
+    PaintCanvas canvas;
+    canvas.Create(1920, 1080);
+    UpdateRect rect;
+    canvas.AddMetaballs(HeavyPaintingMetaballs(), rect);
+    return canvas.SavePaintFile(path) == Result::Success;
+}
+
+std::filesystem::path PaintingsFolder() {
     const char* given = std::getenv("NURIMOKO_BENCH_PAINTINGS");
     if (given != nullptr && *given != '\0') {
         return fs::path(given);
@@ -45,6 +48,8 @@ fs::path PaintingsFolder() {
     return self.empty() ? fs::temp_directory_path() / "nurimoko-bench-paintings"
                         : fs::path(self).parent_path() / "paintings";
 }
+
+namespace {
 
 // Paints the stroke painting in a fresh process (the same run that measures painting it stroke by
 // stroke) and leaves its document behind.

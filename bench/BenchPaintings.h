@@ -4,6 +4,7 @@
 // measurement never inherits another's pages.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "engine/PaintCanvas.h"
@@ -23,6 +24,10 @@ inline constexpr std::int32_t StrokeCanvasHeight = 1080;
 // this run, the stroke paintings in the paintings folder (NURIMOKO_BENCH_PAINTINGS, else `paintings`
 // beside this program), where they stay for later runs. Empty when it cannot be made.
 std::string PaintingFile(BenchPainting painting);
+// Where the stroke paintings' documents stay between runs.
+std::filesystem::path PaintingsFolder();
+// Writes the heavy painting's document; false when it cannot be written.
+bool SaveHeavyPainting(const std::string& path);
 // The stroke paintings' document path, made or not.
 std::string StrokePaintingPath(std::int32_t strokes);
 // Deletes the documents that belong to this run only (the heavy one).

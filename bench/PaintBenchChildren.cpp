@@ -7,11 +7,16 @@
 //       paints the N random strokes stroke by stroke through the stroke code, as nurimoko-sample
 //       --random-strokes N does on a 1920 × 1080 canvas at the benchmarks' fixed second, and saves the
 //       document; prints "PEAK_KB SECONDS METABALLS ENTRIES HELD_ENTRIES" of the finished painting
+//   nurimoko_bench --painting-document heavy|200|400
+//       prints the path of the painting's document in the paintings folder, made there first when it
+//       is not there (for scripts that render the benchmarks' paintings)
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "bench/BenchPaintings.h"
 #include "bench/BenchScenes.h"
@@ -66,11 +71,37 @@ int PaintRandomStrokesInto(const char* countText, const char* path) {
     return 0;
 }
 
+int PrintPaintingDocument(const std::string& name) {
+    std::string path;
+    if (name == "heavy") {
+        path = (PaintingsFolder() / "heavy-painting.mb").string();
+        std::error_code error;
+        std::filesystem::create_directories(PaintingsFolder(), error);
+        if (!std::filesystem::exists(path) && !SaveHeavyPainting(path)) {
+            path.clear();
+        }
+    } else if (name == "200" || name == "400") {
+        path = PaintingFile(name == "200" ? BenchPainting::Strokes200 : BenchPainting::Strokes400);
+    } else {
+        std::fprintf(stderr, "--painting-document: heavy, 200 or 400\n");
+        return 2;
+    }
+    if (path.empty()) {
+        std::fprintf(stderr, "the %s painting's document cannot be made\n", name.c_str());
+        return 1;
+    }
+    std::printf("%s\n", path.c_str());
+    return 0;
+}
+
 } // namespace
 
 int RunChild(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak-resident-of") == 0) {
         return PrintPeakResidentOf(argv[2]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--painting-document") == 0) {
+        return PrintPaintingDocument(argv[2]);
     }
     if (argc == 4 && std::strcmp(argv[1], "--paint-random-strokes") == 0) {
         return PaintRandomStrokesInto(argv[2], argv[3]);
