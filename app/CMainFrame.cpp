@@ -3,9 +3,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -49,6 +52,47 @@ CMainFrame::~CMainFrame() = default;
 void CMainFrame::InitialUpdateFrame() {
     view_->InitialUpdate();
     UpdateCommandUI();
+}
+
+void CMainFrame::ShowAtStart() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        setGeometry(NormalGeometry(screen->availableGeometry()));
+    }
+    showMaximized();
+}
+
+QRect CMainFrame::NormalGeometry(const QRect& available) const {
+    // The window manager's frame is not known before the first showing: a title bar of the style's
+    // height and thin borders.
+    const int border = 4;
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QSize frame(2 * border, title + 2 * border);
+    int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    if (toolBar_ != nullptr && !toolBar_->isHidden()) {
+        bars += toolBar_->sizeHint().height();
+    }
+    // Room for the scroll bars too: the view shows them until its size lets them go.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int canvasWidth = std::max(1, view_->Canvas().width) + scrollBar;
+    const int canvasHeight = std::max(1, view_->Canvas().height) + scrollBar;
+    int width = canvasWidth;
+    if (toolBar_ != nullptr) {
+        width = std::max(width, toolBar_->sizeHint().width());
+    }
+    int height = canvasHeight + bars;
+    const int roomWidth = available.width() - frame.width();
+    const int roomHeight = available.height() - frame.height();
+    if (width > roomWidth) {
+        width = roomWidth * 9 / 10;
+    }
+    if (height > roomHeight) {
+        height = roomHeight * 9 / 10;
+    }
+    const QPoint corner(available.left() + (available.width() - width - frame.width()) / 2 + border,
+                        available.top() + (available.height() - height - frame.height()) / 2 + title +
+                            border);
+    return QRect(corner, QSize(width, height));
 }
 
 void CMainFrame::CreateActions() {
@@ -143,13 +187,11 @@ void CMainFrame::CreateStatusBar() {
     }
     paneText_ = messagePane_->text();
     ShowLockKeys(CurrentLockKeys());
-    // A status prompt covers pane 0 while a command is pointed at; afterwards the pane is idle again.
+    // A status prompt covers pane 0 while a command is pointed at; once it is gone the pane shows again
+    // what the painting last said there (a path's guidance stays readable), with what came meanwhile.
     connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
-        if (!message.isEmpty()) {
-            promptShown_ = true;
-        } else if (promptShown_) {
-            promptShown_ = false;
-            SetMessageText(QString::fromUtf8(IdleStatusText));
+        if (message.isEmpty()) {
+            SetMessageText(paneText_);
         }
     });
 }
@@ -211,7 +253,9 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (view_->OnCloseQuery() == 1) {
+    // A close asked for while a long piece of work lets the screen catch up would end the painting
+    // under the work's feet; it is refused, as any other input is meanwhile.
+    if (view_->Busy() || view_->OnCloseQuery() == 1) {
         event->ignore();
         return;
     }

@@ -23,6 +23,13 @@ public:
 
     // The view's initial update, run once before the frame is first shown.
     void InitialUpdateFrame();
+    // The first showing: maximised, over a normal size and place that leaving the maximised state
+    // returns to (NormalGeometry of the screen's free area).
+    void ShowAtStart();
+    // Where the main window stands when it is not maximised, in the screen's free area `available`:
+    // its client size shows the whole canvas at its actual size with the tool bar whole, where that
+    // fits; a side that does not fit takes nine tenths of the area. Centred with its frame.
+    QRect NormalGeometry(const QRect& available) const;
 
     COvaneView* View() const { return view_; }
     QAction* Action(int id) const { return actions_.value(id, nullptr); }
@@ -52,6 +59,5 @@ private:
     QLabel* messagePane_ = nullptr;
     QLabel* lockIndicators_[3] = {nullptr, nullptr, nullptr};
     QTimer* idleTimer_ = nullptr;
-    QString paneText_;
-    bool promptShown_ = false;
+    QString paneText_; // the last text of pane 0, shown again after a status prompt
 };

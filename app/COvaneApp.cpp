@@ -22,7 +22,7 @@ COvaneApp::~COvaneApp() = default;
 bool COvaneApp::InitInstance() {
     frame_ = std::make_unique<CMainFrame>();
     frame_->InitialUpdateFrame();
-    frame_->showMaximized();
+    frame_->ShowAtStart();
     frame_->View()->OfferRecoveryCopies();
     frame_->View()->OpenStartFile(StartFileFromArguments(arguments()));
     return true;

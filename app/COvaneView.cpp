@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +22,7 @@
 
 #include "app/CommandIds.h"
 #include "app/CommandTable.h"
+#include "app/QueuedInput.h"
 #include "app/RasterImageQt.h"
 #include "app/SettingsFile.h"
 #include "app/ShellTexts.h"
@@ -56,6 +59,19 @@ ResultCode CheckNewCanvasSize(std::int32_t width, std::int32_t height) {
         return Result::AboveMaximum;
     }
     return Result::Success;
+}
+
+std::uint64_t NewCanvasBytes(std::int32_t width, std::int32_t height) {
+    if (width < 0 || height < 0) {
+        return 0;
+    }
+    const std::uint64_t picture = SaturatingProduct(
+        static_cast<std::uint64_t>(RasterImage::StrideFor(width, 3)), static_cast<std::uint64_t>(height));
+    return SaturatingSum(PaintCanvas::BytesNeeded(width, height), SaturatingProduct(picture, 2));
+}
+
+bool NewCanvasIsLarge(std::int32_t width, std::int32_t height) {
+    return NewCanvasBytes(width, height) > MemoryLimitBytes() / 4;
 }
 
 COvaneView::COvaneView(QWidget* parent, ViewOptions options)
@@ -204,6 +220,7 @@ void COvaneView::OpenStartFile(const QString& path) {
     } else {
         OpenCommand(path);
     }
+    DiscardInputMadeWhileBusy();
     emit commandStateChanged();
 }
 
@@ -221,6 +238,7 @@ void COvaneView::SetStatusText(const std::string& text) {
 
 void COvaneView::BeginBusy(const char* text) {
     busyStart_.start();
+    busySinceInput_ = true;
     if (text != nullptr) {
         SetStatusText(text);
     }
@@ -229,6 +247,18 @@ void COvaneView::BeginBusy(const char* text) {
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     busyCursor_ = true;
+}
+
+void COvaneView::ShowBusyNow() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    window()->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void COvaneView::DiscardInputMadeWhileBusy() {
+    if (std::exchange(busySinceInput_, false)) {
+        DiscardQueuedInput();
+    }
 }
 
 void COvaneView::EndBusy() {
@@ -268,6 +298,20 @@ bool COvaneView::CursorHidden() const {
 void COvaneView::WipeCursor() {
     controller_->WipeCursor();
     viewport()->update();
+    // The outline comes back at once where the pointer is, at the new zoom or scroll position, rather
+    // than at the next move.
+    ShowOutlineAtPointer();
+}
+
+void COvaneView::ShowOutlineAtPointer() {
+    if (!initialised_ || !pointerInside_ || mouseMode_ != 1 || panning_ || penDown_) {
+        return;
+    }
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos(viewport()->screen()));
+    if (!viewport()->rect().contains(p)) {
+        return;
+    }
+    controller_->ShowBrushOutline(controller_->SnapToGrid(WindowPoint{p.x(), p.y()}));
 }
 
 void COvaneView::ClearView() {
@@ -403,9 +447,17 @@ void COvaneView::PaintPreview(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.setBrush(Qt::NoBrush);
+    const PreviewShape* outline = &controller_->Preview().cursorCircle;
+    const FloatRect& d = geometry_.displayRect;
     controller_->Preview().ForEach([&](const PreviewShape& shape) {
         if (!shape.onScreen || shape.kind == PreviewKind::None) {
             return;
+        }
+        // The brush outline shows where paint lands: on the picture, never over the grey around it.
+        if (&shape == outline) {
+            painter.setClipRect(QRectF(d.x, d.y, d.width, d.height));
+        } else {
+            painter.setClipping(false);
         }
         painter.setPen(QPen(Qt::white, std::max(1, shape.penWidth)));
         switch (shape.kind) {
@@ -586,6 +638,8 @@ void COvaneView::RouteStroke(StrokeEvent type, const QPoint& position, float pre
     controller_->SetPenPressure(pressure);
     controller_->HandleStrokeEvent(type, snapped);
     controller_->SetPenPressure(1.0f);
+    // A path that took long to paint: clicks made meanwhile start no new one.
+    DiscardInputMadeWhileBusy();
     if (type != StrokeEvent::Move) {
         emit commandStateChanged();
     }
@@ -601,6 +655,15 @@ bool COvaneView::viewportEvent(QEvent* event) {
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
         return PenEvent(static_cast<QTabletEvent*>(event));
+    case QEvent::Enter:
+        pointerInside_ = true;
+        ShowOutlineAtPointer();
+        return QAbstractScrollArea::viewportEvent(event);
+    case QEvent::Leave:
+        // For any window, a dialog that opens over the view included: the outline would stay behind.
+        pointerInside_ = false;
+        controller_->HideBrushOutline();
+        return QAbstractScrollArea::viewportEvent(event);
     default:
         return QAbstractScrollArea::viewportEvent(event);
     }
@@ -682,7 +745,22 @@ void COvaneView::mouseMoveEvent(QMouseEvent* event) {
     if (penDown_) {
         return;
     }
-    RouteStroke(StrokeEvent::Move, event->position().toPoint());
+    const QPoint p = event->position().toPoint();
+    RouteStroke(StrokeEvent::Move, p);
+    // While a held button drags outside the view the moves still come; the outline is not drawn there.
+    pointerInside_ = viewport()->rect().contains(p);
+    if (!pointerInside_) {
+        controller_->HideBrushOutline();
+    }
+}
+
+void COvaneView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        controller_->CancelStroke();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void COvaneView::mouseReleaseEvent(QMouseEvent* event) {
@@ -765,6 +843,7 @@ void COvaneView::dropEvent(QDropEvent* event) {
         if (url.isLocalFile()) {
             event->acceptProposedAction();
             OpenCommand(url.toLocalFile());
+            DiscardInputMadeWhileBusy();
             return;
         }
     }

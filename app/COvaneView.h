@@ -60,6 +60,12 @@ struct ViewOptions {
 // 1, -1 when its buffers do not fit in memory, -22 when no document could hold its background (so that
 // every new canvas can be saved and opened again).
 ResultCode CheckNewCanvasSize(std::int32_t width, std::int32_t height);
+// Bytes a new canvas of this size takes: the canvas's pictures and per-pixel buffers, and the view's two
+// pictures of it (the display picture and its copy for the screen).
+std::uint64_t NewCanvasBytes(std::int32_t width, std::int32_t height);
+// True when a new canvas of this size needs more than a quarter of the machine's memory: creating it
+// takes long and may leave too little for everything else, so the user is asked first.
+bool NewCanvasIsLarge(std::int32_t width, std::int32_t height);
 
 class COvaneView : public QAbstractScrollArea,
                    public ViewMessageTarget,
@@ -101,8 +107,9 @@ public:
     // ---- Document commands ----
     void NewCanvasCommand();
     void NewFromImageFileCommand();
-    // Steps 3 to 5 of the command for a chosen picture file.
-    void NewFromImageFile(const QString& path);
+    // Steps 3 to 5 of the command for a chosen picture file. False when the user declined the memory
+    // question (いいえ): nothing was done and the command may ask for another file.
+    bool NewFromImageFile(const QString& path);
     void NewFromClipboardCommand();
     // With an empty path the open dialog asks for one (the command); a dropped file gives it directly.
     void OpenCommand(const QString& path = QString());
@@ -226,8 +233,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Esc drops the path under way.
+    void keyPressEvent(QKeyEvent* event) override;
     // The pen's tip reaches the stroke input with its pressure; other tablet events are left to the
-    // mouse events the platform makes of them.
+    // mouse events the platform makes of them. The pointer coming and going shows and hides the brush
+    // outline.
     bool viewportEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -243,10 +253,24 @@ private:
     void ScrollToOrigin();
     void AfterZoom();
     void WipeCursor();
+    // The brush outline where the pointer is, when it is over the view.
+    void ShowOutlineAtPointer();
     void CopyBackgroundToDialog();
     // Undo or redo one journal step with the busy status, failure message and repaint both share.
     void StepJournal(int (UndoJournal::*step)(UpdateRect&), const char* busyText, const char* failedText);
-    void NewFromPicture(RasterImage& picture);
+    // A new canvas with the picture as its background; false when the user declined the memory question.
+    bool NewFromPicture(RasterImage& picture);
+    // True when a new canvas of this size may be made: at once for a size that needs no more than a
+    // quarter of the memory (or is refused anyway), else when the user says はい to the memory question.
+    bool ConfirmNewCanvasSize(std::int32_t width, std::int32_t height);
+    // Lets the wait cursor and the busy text reach the screen, and a dialog just closed leave it, before a
+    // long piece of work holds the window's thread. No input is handled meanwhile.
+    void ShowBusyNow();
+    // After a command or a stroke that was busy: the presses, keys and wheel turns the user gave
+    // meanwhile are dropped, so that no click on the frozen picture becomes paint afterwards.
+    void DiscardInputMadeWhileBusy();
+    // A canvas of this size, white or with `picture` as its background, and the view at zoom 1 on it.
+    ResultCode ReplaceCanvas(std::int32_t width, std::int32_t height, const RasterImage* picture);
     void PutOnScreen(const QRect& imageRect);
     // Copies a rectangle of the rendered canvas into the display picture with the grid; the part done.
     UpdateRect RefreshDisplay(const UpdateRect& rect);
@@ -266,6 +290,7 @@ private:
     ViewOptions options_;
     std::unique_ptr<ShellPrompts> prompts_;
     bool busyCursor_ = false;
+    bool busySinceInput_ = false; // BeginBusy ran since the queued input was last dropped
     CDlgToolBox* toolBox_ = nullptr;
     CDlgBackground* canvasDialog_ = nullptr;
     ViewGeometry geometry_;
@@ -302,7 +327,8 @@ private:
     double wheelSideways_ = 0.0;
     // The middle-button pan: where it started on the client and the scroll position then.
     bool panning_ = false;
-    bool penDown_ = false; // the pen's tip touches the view
+    bool penDown_ = false;       // the pen's tip touches the view
+    bool pointerInside_ = false; // the pointer is over the view (entered and not left)
     QPoint panStart_;
     QPoint panScroll_;
 };

@@ -9,10 +9,12 @@
 #include "app/COvaneView.h"
 #include "app/CommandIds.h"
 #include "app/CommandTable.h"
+#include "app/RasterImageQt.h"
 #include "app/SettingsFile.h"
 #include "app/ShellTexts.h"
 #include "app/ToolWindows.h"
 #include "dialogs/CDlgBackground.h"
+#include "engine/MemoryLimit.h"
 #include "persistence/PictureFile.h"
 #include "persistence/UndoJournal.h"
 #include "toolbox/CDlgToolBox.h"
@@ -95,6 +97,7 @@ void COvaneView::OnCommand(int id) {
     default:
         break;
     }
+    DiscardInputMadeWhileBusy();
     emit commandStateChanged();
 }
 
@@ -160,39 +163,42 @@ bool COvaneView::MaybeSave() {
 // ---- New canvases ----
 
 ResultCode COvaneView::CreateCanvas(std::int32_t width, std::int32_t height) {
+    return ReplaceCanvas(width, height, nullptr);
+}
+
+ResultCode COvaneView::CreateCanvasFromImage(const RasterImage& image) {
+    return ReplaceCanvas(image.width, image.height, &image);
+}
+
+ResultCode COvaneView::ReplaceCanvas(std::int32_t width, std::int32_t height, const RasterImage* picture) {
+    // Everything the new canvas needs is had before the painting there is let go (the canvas does the
+    // same with its own buffers): a canvas that cannot be had leaves the painting, its history and the
+    // view exactly as they were.
+    RasterImage display;
+    const ResultCode displayed = display.CreateRgb(width, height);
+    if (displayed != Result::Success) {
+        return displayed;
+    }
+    display.FillCheckerboard(20, 0, 0, 0);
+    QImage screen = QImageFromImage(display);
+    if (screen.isNull()) {
+        return Result::OutOfMemory;
+    }
     const ResultCode created = canvas_.Create(width, height);
     canvas_.progressTarget = this;
     if (created != Result::Success) {
         return created;
     }
-    RecreateDisplayImage(width, height);
-    if (screenImage_.isNull()) {
-        return Result::OutOfMemory;
+    if (picture != nullptr) {
+        canvas_.backgroundImage.CopyOverlap(*picture);
     }
+    displayImage_ = std::move(display);
+    screenImage_ = std::move(screen);
+    zoomed_.Clear();
+    displayStale_ = true;
     modified_ = 0;
     currentPath_.clear();
     geometry_.ResetToCanvas(width, height);
-    UpdateScrollSizes();
-    ScrollToOrigin();
-    geometry_.displayRect.x = 0.0f;
-    geometry_.displayRect.y = 0.0f;
-    return Result::Success;
-}
-
-ResultCode COvaneView::CreateCanvasFromImage(const RasterImage& image) {
-    const ResultCode created = canvas_.Create(image.width, image.height);
-    canvas_.progressTarget = this;
-    if (created != Result::Success) {
-        return created;
-    }
-    canvas_.backgroundImage.CopyOverlap(image);
-    RecreateDisplayImage(image.width, image.height);
-    if (screenImage_.isNull()) {
-        return Result::OutOfMemory;
-    }
-    modified_ = 0;
-    currentPath_.clear();
-    geometry_.ResetToCanvas(image.width, image.height);
     UpdateScrollSizes();
     ScrollToOrigin();
     geometry_.displayRect.x = 0.0f;
@@ -215,16 +221,30 @@ void COvaneView::FinishNewCanvas() {
     }
 }
 
+bool COvaneView::ConfirmNewCanvasSize(std::int32_t width, std::int32_t height) {
+    // A size refused anyway is refused by the creation, with its message.
+    if (CheckNewCanvasSize(width, height) != Result::Success || !NewCanvasIsLarge(width, height)) {
+        return true;
+    }
+    const QString question =
+        LargeCanvasQuestion(width, height, NewCanvasBytes(width, height), MemoryLimitBytes());
+    return prompts_->AskLargeCanvas(question) == PromptAnswer::Yes;
+}
+
 void COvaneView::NewCanvasCommand() {
     if (!MaybeSave()) {
         return;
     }
     std::int32_t width = canvas_.width;
     std::int32_t height = canvas_.height;
-    if (!prompts_->AskNewImageSize(width, height)) {
-        return;
-    }
+    // いいえ to the memory question returns to the dialog with the size that was typed.
+    do {
+        if (!prompts_->AskNewImageSize(width, height)) {
+            return;
+        }
+    } while (!ConfirmNewCanvasSize(width, height));
     BeginBusy(ShellText::NewCanvasStatus);
+    ShowBusyNow();
     ResultCode rc = CheckNewCanvasSize(width, height);
     if (rc == Result::Success) {
         rc = CreateCanvas(width, height);
@@ -237,12 +257,16 @@ void COvaneView::NewCanvasCommand() {
     EndBusy();
 }
 
-void COvaneView::NewFromPicture(RasterImage& picture) {
+bool COvaneView::NewFromPicture(RasterImage& picture) {
     if (picture.ExpandPalette() != Result::Success) {
         ShowResultMessage(this, Result::OutOfMemory);
-        return;
+        return true;
+    }
+    if (!ConfirmNewCanvasSize(picture.width, picture.height)) {
+        return false;
     }
     BeginBusy(ShellText::NewCanvasStatus);
+    ShowBusyNow();
     ResultCode rc = CheckNewCanvasSize(picture.width, picture.height);
     if (rc == Result::Success) {
         rc = CreateCanvasFromImage(picture);
@@ -253,27 +277,30 @@ void COvaneView::NewFromPicture(RasterImage& picture) {
         FinishNewCanvas();
     }
     EndBusy();
+    return true;
 }
 
 void COvaneView::NewFromImageFileCommand() {
     if (!MaybeSave()) {
         return;
     }
-    const QString path = prompts_->OpenFileName(QtFileFilter(ShellText::PictureFilter));
-    if (path.isEmpty()) {
-        return;
+    // いいえ to the memory question returns to the file dialog.
+    for (;;) {
+        const QString path = prompts_->OpenFileName(QtFileFilter(ShellText::PictureFilter));
+        if (path.isEmpty() || NewFromImageFile(path)) {
+            return;
+        }
     }
-    NewFromImageFile(path);
 }
 
-void COvaneView::NewFromImageFile(const QString& path) {
+bool COvaneView::NewFromImageFile(const QString& path) {
     RasterImage picture;
     const ResultCode rc = LoadPictureFile(picture, Utf8Path(path));
     if (rc != Result::Success) {
         ShowResultMessage(this, rc);
-        return;
+        return true;
     }
-    NewFromPicture(picture);
+    return NewFromPicture(picture);
 }
 
 void COvaneView::NewFromClipboardCommand() {
@@ -406,7 +433,11 @@ void COvaneView::SavePictureCommand() {
     if (path.isEmpty()) {
         return;
     }
-    SavePictureFile(canvas_.renderedImage, Utf8Path(path));
+    // A save that writes nothing says why, as a failed document save does.
+    BeginBusy(WritingStatus(path).toUtf8().constData());
+    const ResultCode rc = SavePictureFile(canvas_.renderedImage, Utf8Path(path));
+    EndBusy();
+    ShowResultMessage(this, rc);
 }
 
 void COvaneView::CopyPictureCommand() {
@@ -430,6 +461,8 @@ void COvaneView::StepJournal(int (UndoJournal::*step)(UpdateRect&), const char* 
     if (!journal_) {
         return;
     }
+    // A path under way is dropped first, so that no step of the journal falls inside an open stroke.
+    controller_->CancelStroke();
     BeginBusy(busyText);
     const std::int32_t area = canvas_.drawingArea;
     canvas_.drawingArea = DrawingAreaBoth;

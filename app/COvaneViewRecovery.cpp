@@ -155,4 +155,5 @@ void COvaneView::OfferRecoveryCopies() {
         recovery_->SetAside(copy);
     }
     recovery_->ReleaseClaims();
+    DiscardInputMadeWhileBusy();
 }

@@ -58,6 +58,8 @@ const std::vector<MenuPopupSpec>& MainMenuSpec() {
     return menu;
 }
 
+// The last five are the zoom keys painters know from other programs. The first key of a command is the
+// one its menu item shows; Ctrl+= is plus without Shift on many keyboards, Ctrl+; on Japanese ones.
 const std::vector<AcceleratorSpec>& AcceleratorSpecs() {
     static const std::vector<AcceleratorSpec> keys = {
         {"Ctrl+N", Cmd::FileNew},         {"Ctrl+O", Cmd::FileOpen},
@@ -67,7 +69,9 @@ const std::vector<AcceleratorSpec>& AcceleratorSpecs() {
         {"Ctrl+X", Cmd::EditCut},         {"Shift+Delete", Cmd::EditCut},
         {"Ctrl+V", Cmd::EditPaste},       {"Shift+Insert", Cmd::EditPaste},
         {"Ctrl+P", Cmd::FilePrint},       {"F6", Cmd::NextPane},
-        {"Shift+F6", Cmd::PrevPane},
+        {"Shift+F6", Cmd::PrevPane},      {"Ctrl++", Cmd::ZoomIn},
+        {"Ctrl+=", Cmd::ZoomIn},          {"Ctrl+;", Cmd::ZoomIn},
+        {"Ctrl+-", Cmd::ZoomOut},         {"Ctrl+0", Cmd::ZoomActual},
     };
     return keys;
 }

@@ -276,13 +276,23 @@ QImage AboutPicture() {
         const qreal y = 58 + 26 * std::sin(i * 0.35);
         PaintBlob(p, QPointF(x, y), 16 + 5 * std::cos(i * 0.9), colours[(i / 6) % 6]);
     }
-    QFont f;
-    f.setPixelSize(44);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(255, 255, 255, 230));
-    p.drawText(QRectF(0, 0, AboutPictureWidth, AboutPictureHeight), Qt::AlignCenter,
-               QStringLiteral("ヌリモコ"));
+    // White letters alone vanish on the light board and the pale highlights of the paint: a dark rim
+    // around them keeps the name readable on every colour under it.
+    const QPainterPath title = AboutTitlePath();
+    p.setBrush(Qt::NoBrush);
+    p.strokePath(title, QPen(AboutTitleRim, 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(title, Qt::white);
     p.end();
     return image;
+}
+
+QPainterPath AboutTitlePath() {
+    QFont f;
+    f.setPixelSize(48);
+    f.setBold(true);
+    QPainterPath path;
+    path.addText(0, 0, f, QStringLiteral("ヌリモコ"));
+    const QRectF box = path.boundingRect();
+    path.translate(AboutPictureWidth / 2.0 - box.center().x(), AboutPictureHeight / 2.0 - box.center().y());
+    return path;
 }

@@ -2,8 +2,10 @@
 // The program's own pictures, drawn at start-up: the 32 × 32 tool bar buttons, the application icon
 // and the About picture.
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QPainterPath>
 #include <QPixmap>
 
 inline constexpr int ToolBarIconSize = 32;
@@ -16,3 +18,6 @@ QIcon ApplicationIcon();
 // The icon's picture drawn at a size (square, premultiplied alpha).
 QImage ApplicationIconPicture(int size);
 QImage AboutPicture();
+// The name "ヌリモコ" on the About picture: white letters with a rim of this colour around them.
+QPainterPath AboutTitlePath();
+inline const QColor AboutTitleRim{40, 32, 64};

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/CommandTable.h"
 #include "app/RasterImageQt.h"
@@ -18,6 +19,8 @@
 #include "dialogs/CDlgInformation.h"
 #include "dialogs/CDlgNewImage.h"
 #include "persistence/Bmp.h"
+#include "toolbox/ProgramMessageBox.h"
+#include "toolbox/RasterImageQt.h"
 
 QString FilterSuffix(const QString& filter) {
     static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
@@ -25,13 +28,49 @@ QString FilterSuffix(const QString& filter) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+QString CompleteSaveName(const QString& chosen, const QString& chosenFilter, const QString& filters,
+                         const QString& defaultExtension) {
+    QStringList written;
+    QString added = FilterSuffix(chosenFilter);
+    if (!added.isEmpty()) {
+        written << added;
+    } else {
+        for (const QString& entry : filters.split(QStringLiteral(";;"))) {
+            if (const QString suffix = FilterSuffix(entry); !suffix.isEmpty()) {
+                written << suffix;
+            }
+        }
+        added = defaultExtension;
+    }
+    // The extension is what follows the last "." of the file's own name, not of a folder's.
+    const qsizetype slash =
+        std::max(chosen.lastIndexOf(QLatin1Char('/')), chosen.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = chosen.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash) {
+        const QString extension = chosen.mid(dot + 1);
+        for (const QString& suffix : written) {
+            if (extension.compare(suffix, Qt::CaseInsensitive) == 0) {
+                return chosen;
+            }
+        }
+    }
+    if (added.isEmpty()) {
+        return chosen;
+    }
+    return chosen.endsWith(QLatin1Char('.')) ? chosen + added : chosen + QLatin1Char('.') + added;
+}
+
+QString ReplaceQuestion(const QString& path) {
+    return QStringLiteral("%1 は既に存在します。\n上書きしますか？").arg(QFileInfo(path).fileName());
+}
+
 void QtShellPrompts::ShowMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppTitle), text, QMessageBox::Ok, owner_);
-    box.exec();
+    ShowProgramMessage(owner_, text);
 }
 
 PromptAnswer QtShellPrompts::AskSave(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppTitle), text, QMessageBox::NoButton, owner_);
+    QMessageBox box(owner_);
+    PrepareProgramMessageBox(box, text);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
@@ -48,13 +87,29 @@ PromptAnswer QtShellPrompts::AskSave(const QString& text) {
 }
 
 PromptAnswer QtShellPrompts::AskRestore(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppTitle), text, QMessageBox::NoButton, owner_);
+    QMessageBox box(owner_);
+    PrepareProgramMessageBox(box, text);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes ? PromptAnswer::Yes : PromptAnswer::No;
+}
+
+PromptAnswer QtShellPrompts::AskLargeCanvas(const QString& text) {
+    QMessageBox box(owner_);
+    PrepareProgramMessageBox(box, text);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    if (box.clickedButton() != yes) {
+        return PromptAnswer::No;
+    }
+    ClearAfterDialog(box);
+    return PromptAnswer::Yes;
 }
 
 QString QtShellPrompts::OpenFileName(const QString& filter) {
@@ -84,20 +139,46 @@ void QtShellPrompts::ClearAfterDialog(QDialog& dialog) {
 
 QString QtShellPrompts::SaveFileName(const QString& defaultName, const QString& defaultExtension,
                                      const QString& filter) {
-    QFileDialog dialog(owner_, QString(), QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(defaultExtension);
-    // A name typed without an extension takes the one of the chosen file type.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, defaultExtension](const QString& f) {
-        const QString suffix = FilterSuffix(f);
-        dialog.setDefaultSuffix(suffix.isEmpty() ? defaultExtension : suffix);
-    });
-    dialog.selectFile(defaultName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return QString();
+    QString name = defaultName;
+    QString chosenFilter;
+    for (;;) {
+        QFileDialog dialog(owner_, QString(), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The name to be written is known only once it is completed; the question is asked then.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!chosenFilter.isEmpty()) {
+            dialog.selectNameFilter(chosenFilter);
+        }
+        dialog.selectFile(name);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return QString();
+        }
+        const QString chosen = dialog.selectedFiles().first();
+        chosenFilter = dialog.selectedNameFilter();
+        const QString completed = CompleteSaveName(chosen, chosenFilter, filter, defaultExtension);
+        // A name that names a file is asked about, captioned as every question of the program; いいえ
+        // goes back to the dialog.
+        if (!QFileInfo::exists(completed)) {
+            return completed;
+        }
+        dialog.hide();
+        if (AskYesNo(ReplaceQuestion(completed))) {
+            return completed;
+        }
+        name = completed;
     }
-    return dialog.selectedFiles().first();
+}
+
+bool QtShellPrompts::AskYesNo(const QString& text) {
+    QMessageBox box(owner_);
+    PrepareProgramMessageBox(box, text);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 bool QtShellPrompts::AskNewImageSize(std::int32_t& width, std::int32_t& height) {
@@ -109,6 +190,7 @@ bool QtShellPrompts::AskNewImageSize(std::int32_t& width, std::int32_t& height) 
     }
     width = dialog.width;
     height = dialog.height;
+    ClearAfterDialog(dialog);
     return true;
 }
 
@@ -132,8 +214,9 @@ ResultCode QtShellPrompts::ReadClipboardPicture(RasterImage& picture) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         return Result::NoData;
     }
-    // The picture goes through the program's own packed-DIB reader, as a CF_DIB block would.
-    const QByteArray dib = PackedDibFromQImage(image);
+    // The picture goes through the program's own packed-DIB reader, as a CF_DIB block would; one with
+    // transparency is flattened over white first.
+    const QByteArray dib = PackedDibFromQImage(FlattenedOverWhite(image));
     return LoadPackedDib(picture, reinterpret_cast<const std::uint8_t*>(dib.constData()),
                          static_cast<std::size_t>(dib.size()));
 }

@@ -23,10 +23,14 @@ public:
     virtual PromptAnswer AskSave(const QString& text) = 0;
     // The offer of a recovery copy at start-up: はい (the default button) or いいえ.
     virtual PromptAnswer AskRestore(const QString& text) = 0;
+    // The question before a new canvas that needs much of the machine's memory: はい or いいえ (the
+    // default button; Esc and the close box mean いいえ too).
+    virtual PromptAnswer AskLargeCanvas(const QString& text) = 0;
     // An open dialog for an existing file; empty when cancelled.
     virtual QString OpenFileName(const QString& filter) = 0;
-    // A save dialog that asks before overwriting; empty when cancelled. The default extension is added
-    // when the chosen name has none.
+    // A save dialog that asks before overwriting (ReplaceQuestion; いいえ goes back to the dialog); empty
+    // when cancelled. A name without an extension, or with one the chosen file type does not write, gets
+    // the type's extension (CompleteSaveName) before it is asked about.
     virtual QString SaveFileName(const QString& defaultName, const QString& defaultExtension,
                                  const QString& filter) = 0;
     // The new-image dialog; true on OK with the size it returned.
@@ -45,12 +49,24 @@ public:
 // empty for an entry such as "すべてのﾌｧｲﾙ (*.*)".
 QString FilterSuffix(const QString& filter);
 
+// The name a save dialog gives back for the name `chosen` under the file type `chosenFilter` (one entry
+// of `filters`, entries separated by ";;"), as the file dialogs of the desktops do it: kept when its
+// extension, in any case of its letters, is the chosen type's, else the type's extension is added
+// ("out.jpg" under Bitmap becomes "out.jpg.bmp"). Under a type of every file the extension of any type of
+// `filters` keeps the name, and `defaultExtension` is the one added.
+QString CompleteSaveName(const QString& chosen, const QString& chosenFilter, const QString& filters,
+                         const QString& defaultExtension);
+
+// The question before the file a save dialog's (completed) name names is replaced.
+QString ReplaceQuestion(const QString& path);
+
 class QtShellPrompts : public ShellPrompts {
 public:
     explicit QtShellPrompts(QWidget* owner) : owner_(owner) {}
     void ShowMessage(const QString& text) override;
     PromptAnswer AskSave(const QString& text) override;
     PromptAnswer AskRestore(const QString& text) override;
+    PromptAnswer AskLargeCanvas(const QString& text) override;
     QString OpenFileName(const QString& filter) override;
     QString SaveFileName(const QString& defaultName, const QString& defaultExtension,
                          const QString& filter) override;
@@ -64,5 +80,7 @@ public:
 private:
     // Hides a finished dialog and repaints the window it covered before the caller's work goes on.
     void ClearAfterDialog(QDialog& dialog);
+    // はい or いいえ (the default) to a question captioned "ヌリモコ".
+    bool AskYesNo(const QString& text);
     QWidget* owner_;
 };

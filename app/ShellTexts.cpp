@@ -32,7 +32,8 @@ QString BusyTimeText(std::int64_t elapsedMilliseconds) {
 }
 
 QString DefaultFileName(std::time_t now) {
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(now)).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(now))
+        .toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
 QString ReadingStatus(const QString& path) {
@@ -49,6 +50,10 @@ QString OpenErrorText(ResultCode code) {
     }
     if (code == Result::VersionMismatch) {
         return QStringLiteral("【ヌリモコ】ファイルのバージョンが異なります。");
+    }
+    // The file may be sound; the machine lacks the memory for the painting it holds.
+    if (code == Result::OutOfMemory) {
+        return QString::fromUtf8(ResultMessage(code));
     }
     return QStringLiteral("【ヌリモコ】ファイルを読めませんでした。");
 }
@@ -88,4 +93,18 @@ QString GroupThousands(long long value) {
         digits.insert(pos, QLatin1Char(','));
     }
     return negative ? QStringLiteral("-") + digits : digits;
+}
+
+QString LargeCanvasQuestion(std::int32_t width, std::int32_t height, std::uint64_t neededBytes,
+                            std::uint64_t machineBytes) {
+    constexpr std::uint64_t mega = 1048576;
+    const std::uint64_t needed = neededBytes / mega + (neededBytes % mega != 0 ? 1 : 0);
+    return QStringLiteral("横 %1 x 縦 %2 のキャンバスには約 %3 Mバイトのメモリーが必要です。\n"
+                          "このコンピューターのメモリー（%4 Mバイト）の4分の1を超えるため、"
+                          "作成に時間がかかり、その間は操作できません。\n"
+                          "作成しますか？")
+        .arg(width)
+        .arg(height)
+        .arg(GroupThousands(static_cast<long long>(needed)))
+        .arg(GroupThousands(static_cast<long long>(machineBytes / mega)));
 }

@@ -61,3 +61,7 @@ QString ManualPath(const QString& executablePath);
 QString ManualNotOpenedText(const QString& path);
 // 1234567 as "1,234,567".
 QString GroupThousands(long long value);
+// The question before a new canvas that needs more than a quarter of the machine's memory: its size, the
+// memory it needs (whole megabytes, rounded up) and the machine's (rounded down).
+QString LargeCanvasQuestion(std::int32_t width, std::int32_t height, std::uint64_t neededBytes,
+                            std::uint64_t machineBytes);

@@ -11,7 +11,9 @@ class QWidget;
 
 namespace ToolWindow {
 
-// Makes `dialog` a tool window of the window its parent belongs to; call before it is first shown.
+// Makes `dialog` a tool window of the window its parent belongs to; call before it is first shown. A
+// window manager that minimises it (a box it draws in the title bar anyway) puts only it away, as its
+// close box does: the main window and the other tool windows stay.
 void Attach(QWidget* dialog);
 // Shown, and not minimised by the user through the window manager.
 bool IsShown(const QWidget* dialog);

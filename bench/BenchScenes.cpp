@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::int64_t kFixedSecond = 1700000000;
-
 // Uniform in [0, 1) from the generator's raw words, so the painting does not depend on the library's
 // distributions.
 float Uniform(std::mt19937& random) {
@@ -61,21 +59,8 @@ std::vector<Metaball> HeavyPaintingMetaballs() {
     return out;
 }
 
-void BuildCanvas(PaintCanvas& canvas, std::int32_t width, std::int32_t height,
-                 const std::vector<Metaball>& metaballs, bool antiAliasing) {
-    canvas.Create(width, height);
-    canvas.antiAliasing = antiAliasing ? 1 : 0;
-    UpdateRect rect;
-    canvas.BeginOperation();
-    canvas.AddMetaballs(metaballs, rect);
-    UpdateRect whole = UpdateRect::Make(0, 0, width - 1, height - 1);
-    canvas.MarkDirty(whole, 1);
-    canvas.Render(whole);
-    canvas.EndOperation();
-}
-
 BrushSettings FixedBrush(BrushKind kind, float size) {
-    const ScopedRandomClock clock(kFixedSecond);
+    const ScopedRandomClock clock(BenchFixedSecond);
     BrushSettings brush = BrushSettings::ForKind(kind);
     brush.brushSize = size;
     brush.BuildDabPattern();
@@ -99,7 +84,7 @@ void PaintTenLayers(PaintCanvas& canvas) {
 }
 
 UpdateRect PaintDabs(PaintCanvas& canvas, BrushSettings& brush) {
-    const ScopedRandomClock clock(kFixedSecond);
+    const ScopedRandomClock clock(BenchFixedSecond);
     std::vector<Metaball> particles;
     std::vector<UpdateRect> kept;
     UpdateRect total = UpdateRect::Empty();

@@ -7,12 +7,11 @@
 #include "brushes/BrushSettings.h"
 #include "engine/PaintCanvas.h"
 
+// The second at which every random pattern of the benchmarks is seeded.
+inline constexpr std::int64_t BenchFixedSecond = 1700000000;
+
 // 1920 × 1080 with about 200,000 metaballs in overlapping strokes of mixed materials, from a fixed seed.
 std::vector<Metaball> HeavyPaintingMetaballs();
-
-// Deposits `metaballs` on a fresh canvas of `width` × `height` and renders it whole.
-void BuildCanvas(PaintCanvas& canvas, std::int32_t width, std::int32_t height,
-                 const std::vector<Metaball>& metaballs, bool antiAliasing);
 
 // Ten layers of Simple dabs of size 60 over the whole canvas, each layer standing on the one below.
 void PaintTenLayers(PaintCanvas& canvas);

@@ -1,16 +1,23 @@
-// Timings of the painting work a user waits for: one dab, one committed path, rendering, loading and
-// saving a heavy painting, and the memory an empty canvas holds per pixel.
+// Timings of the painting work a user waits for: one dab, one committed path, loading and rendering
+// large paintings on the plain and the fast path, saving, and what memory a canvas and its paint take.
+//
+// The large paintings: the heavy one (200,000 generated metaballs) and two painted as a painter
+// paints, 200 and 400 freehand strokes through the stroke code (BenchPaintings.h). For each: the memory
+// its lists take per entry and per metaball, loading, rendering, both together, and the peak resident
+// memory of a process that loads and renders it; for the stroke paintings also of one that paints it
+// stroke by stroke.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
+#include "bench/BenchPaintings.h"
 #include "bench/BenchScenes.h"
 #include "engine/RowScheduler.h"
 #include "persistence/SafeFileWriter.h"
@@ -19,17 +26,23 @@ namespace {
 
 constexpr std::int32_t kDabCanvas = 512;
 
-// A dab of `kind` at the middle of `canvas`, taken back after each round.
-void TimeDab(benchmark::State& state, PaintCanvas& canvas, BrushKind kind, float size) {
+// A dab of `kind` at (x, y) on `canvas`, taken back after each round.
+void TimeDab(benchmark::State& state, PaintCanvas& canvas, BrushKind kind, float size, float x, float y) {
     BrushSettings brush = FixedBrush(kind, size);
     const std::int32_t keep = canvas.store->Count();
-    brush.placements = {DabPlacement{kDabCanvas / 2.0f + 0.3f, kDabCanvas / 2.0f + 0.7f, 0.0f, 0.0f, 1.0f}};
+    brush.placements = {DabPlacement{x, y, 0.0f, 0.0f, 1.0f}};
     for (auto _ : state) {
         const UpdateRect rect = PaintDabs(canvas, brush);
         state.PauseTiming();
         TakeBack(canvas, keep, rect);
         state.ResumeTiming();
     }
+    const PixelList& under = canvas.grid->At(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+    state.counters["entries_under_dab"] = static_cast<double>(under.count);
+}
+
+void TimeDab(benchmark::State& state, PaintCanvas& canvas, BrushKind kind, float size) {
+    TimeDab(state, canvas, kind, size, kDabCanvas / 2.0f + 0.3f, kDabCanvas / 2.0f + 0.7f);
 }
 
 PaintCanvas& FreshDabCanvas() {
@@ -51,77 +64,24 @@ PaintCanvas& LayeredDabCanvas() {
     return *canvas;
 }
 
-const std::vector<Metaball>& HeavyMetaballs() {
-    static const std::vector<Metaball> metaballs = HeavyPaintingMetaballs();
-    return metaballs;
+// The ways of working a painting side by side, as the benchmarks' arguments (fast, threads): the plain
+// path {0, 1} and the fast path on all hardware threads and on one.
+std::vector<std::vector<std::int64_t>> PathArguments() {
+    std::vector<std::vector<std::int64_t>> paths = {{0, 1}, {1, RenderThreadCount()}};
+    if (RenderThreadCount() > 1) {
+        paths.push_back({1, 1});
+    }
+    return paths;
 }
 
-PaintCanvas& HeavyCanvas() {
-    static PaintCanvas* canvas = [] {
-        auto* c = new PaintCanvas;
-        BuildCanvas(*c, 1920, 1080, HeavyMetaballs(), true);
-        return c;
-    }();
-    return *canvas;
+void UsePath(PaintCanvas& canvas, const benchmark::State& state) {
+    SetPath(canvas, state.range(0) != 0, static_cast<std::int32_t>(state.range(1)));
 }
 
-std::string HeavyFilePath() {
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string p = std::string(dir != nullptr ? dir : "/tmp") + "/nurimoko-bench-" +
-                        std::to_string(static_cast<long>(getpid())) + ".mb";
-        // Saved from an unrendered copy, so timing only the loading does not wait for a full render.
-        PaintCanvas canvas;
-        canvas.Create(1920, 1080);
-        UpdateRect rect;
-        canvas.AddMetaballs(HeavyMetaballs(), rect);
-        canvas.SavePaintFile(p);
-        return p;
-    }();
-    return path;
-}
-
-// The two ways of working a heavy painting that the benchmarks set side by side: the plain one (the
-// reference evaluation, metaballs deposited one by one, one thread) and the fast one (banded deposition,
-// fast evaluation, all threads).
-enum Path : std::int64_t { PlainPath = 0, FastPath = 1 };
-
-void SetPath(PaintCanvas& canvas, std::int64_t path) {
-    const bool plain = path == PlainPath;
-    canvas.referenceEvaluation = plain;
-    canvas.referenceDeposition = plain;
-    canvas.renderThreads = plain ? 1 : RenderThreadCount();
-}
-
-ResultCode LoadHeavy(PaintCanvas& canvas, std::int64_t path) {
-    SetPath(canvas, path);
+ResultCode Load(PaintCanvas& canvas, const std::string& path, const benchmark::State& state) {
+    UsePath(canvas, state);
     canvas.drawingArea = DrawingAreaBoth;
-    return canvas.LoadPaintFile(HeavyFilePath());
-}
-
-void RenderWhole(PaintCanvas& canvas) {
-    const UpdateRect whole = UpdateRect::Make(0, 0, canvas.width - 1, canvas.height - 1);
-    canvas.antiAliasing = 1;
-    canvas.MarkDirty(whole, 1);
-    UpdateRect rect = whole;
-    canvas.Render(rect);
-}
-
-// Peak resident memory in kB of this process (VmHWM), or -1 where /proc is not available.
-long PeakResidentKb() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) {
-        return -1;
-    }
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) {
-            kb = std::strtol(line + 6, nullptr, 10);
-        }
-    }
-    std::fclose(status);
-    return kb;
+    return canvas.LoadPaintFile(path);
 }
 
 void BM_DabSimple60_Fresh(benchmark::State& state) {
@@ -130,13 +90,6 @@ void BM_DabSimple60_Fresh(benchmark::State& state) {
 
 void BM_DabSimple60_TenLayers(benchmark::State& state) {
     TimeDab(state, LayeredDabCanvas(), BrushKind::Simple, 60.0f);
-}
-
-// On the heavy painting, where a dab lands on paint some twenty metaballs deep.
-void BM_DabSimple60_HeavyPainting(benchmark::State& state) {
-    PaintCanvas& canvas = HeavyCanvas();
-    SetPath(canvas, FastPath);
-    TimeDab(state, canvas, BrushKind::Simple, 60.0f);
 }
 
 void BM_DabStipple(benchmark::State& state) {
@@ -166,122 +119,6 @@ void BM_PolylineStipple100(benchmark::State& state) {
     state.counters["dabs"] = static_cast<double>(brush.placements.size());
 }
 
-void BM_HeavyLoad(benchmark::State& state) {
-    HeavyFilePath();
-    for (auto _ : state) {
-        auto canvas = std::make_unique<PaintCanvas>();
-        if (LoadHeavy(*canvas, state.range(0)) != Result::Success) {
-            state.SkipWithError("load failed");
-            break;
-        }
-        state.PauseTiming();
-        canvas.reset();
-        state.ResumeTiming();
-    }
-}
-
-void BM_HeavyRender(benchmark::State& state) {
-    PaintCanvas& canvas = HeavyCanvas();
-    SetPath(canvas, state.range(0));
-    for (auto _ : state) {
-        RenderWhole(canvas);
-    }
-    state.counters["metaballs"] = static_cast<double>(canvas.store->Count());
-}
-
-void BM_HeavyLoadAndRender(benchmark::State& state) {
-    HeavyFilePath();
-    for (auto _ : state) {
-        auto canvas = std::make_unique<PaintCanvas>();
-        if (LoadHeavy(*canvas, state.range(0)) != Result::Success) {
-            state.SkipWithError("load failed");
-            break;
-        }
-        RenderWhole(*canvas);
-        state.PauseTiming();
-        canvas.reset();
-        state.ResumeTiming();
-    }
-}
-
-// Peak resident memory of a fresh process (this program started again) that loads and renders the
-// heavy painting on the fast path, in MB.
-void BM_HeavyPeakResident(benchmark::State& state) {
-    char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
-        state.SkipWithError("cannot find this program");
-        return;
-    }
-    const std::string command = "'" + std::string(self) + "' --peak-resident-of '" + HeavyFilePath() + "'";
-    double megabytes = 0.0;
-    for (auto _ : state) {
-        std::FILE* child = popen(command.c_str(), "r");
-        long kb = -1;
-        if (child == nullptr || std::fscanf(child, "%ld", &kb) != 1 || pclose(child) != 0 || kb <= 0) {
-            state.SkipWithError("could not measure the peak resident memory");
-            break;
-        }
-        megabytes = static_cast<double>(kb) / 1024.0;
-    }
-    state.counters["peak_MB"] = megabytes;
-}
-
-// The child's side of BM_HeavyPeakResident: load, render, print VmHWM in kB.
-int PrintPeakResidentOf(const char* path) {
-    PaintCanvas canvas;
-    SetPath(canvas, FastPath);
-    canvas.drawingArea = DrawingAreaBoth;
-    if (canvas.LoadPaintFile(path) != Result::Success) {
-        return 1;
-    }
-    RenderWhole(canvas);
-    std::printf("%ld\n", PeakResidentKb());
-    return 0;
-}
-
-void BM_SaveHeavy(benchmark::State& state) {
-    PaintCanvas& canvas = HeavyCanvas();
-    const std::string path = HeavyFilePath() + ".saved.mb";
-    for (auto _ : state) {
-        if (canvas.SavePaintFile(path) != Result::Success) {
-            state.SkipWithError("save failed");
-            break;
-        }
-    }
-    std::remove(path.c_str());
-}
-
-// A recovery copy of the heavy painting, in its two parts: taking the document's bytes (what the
-// window's thread does) and writing them through the atomic writer (what the worker thread does).
-void BM_RecoveryCopyHeavy_Bytes(benchmark::State& state) {
-    PaintCanvas& canvas = HeavyCanvas();
-    for (auto _ : state) {
-        std::vector<std::uint8_t> bytes;
-        if (canvas.EncodePaintFile(bytes) != Result::Success) {
-            state.SkipWithError("encoding failed");
-            break;
-        }
-        benchmark::DoNotOptimize(bytes.data());
-    }
-}
-
-void BM_RecoveryCopyHeavy_Write(benchmark::State& state) {
-    std::vector<std::uint8_t> bytes;
-    if (HeavyCanvas().EncodePaintFile(bytes) != Result::Success) {
-        state.SkipWithError("encoding failed");
-        return;
-    }
-    const std::string path = HeavyFilePath() + ".recovery.mb";
-    for (auto _ : state) {
-        if (SafeFileWriter::WriteFile(path, bytes.data(), bytes.size()) != Result::Success) {
-            state.SkipWithError("write failed");
-            break;
-        }
-    }
-    state.counters["bytes"] = static_cast<double>(bytes.size());
-    std::remove(path.c_str());
-}
-
 void BM_EmptyCanvasBytesPerPixel(benchmark::State& state) {
     double bytes = 0.0;
     for (auto _ : state) {
@@ -298,34 +135,261 @@ void BM_EmptyCanvasBytesPerPixel(benchmark::State& state) {
     state.counters["bytes_per_pixel"] = bytes;
 }
 
+// ---- The large paintings ----
+
+// A Simple dab of size 60 where the painting's dab benchmark puts it: the heavy painting's at (256, 256)
+// as always, the stroke paintings' in the middle of the canvas.
+void DabOn(benchmark::State& state, BenchPainting painting) {
+    PaintCanvas* canvas = LoadedPainting(painting);
+    if (canvas == nullptr) {
+        state.SkipWithError("the painting could not be made or loaded");
+        return;
+    }
+    SetPath(*canvas, true, RenderThreadCount());
+    if (painting == BenchPainting::Heavy) {
+        TimeDab(state, *canvas, BrushKind::Simple, 60.0f);
+    } else {
+        TimeDab(state, *canvas, BrushKind::Simple, 60.0f, canvas->width / 2.0f + 0.3f,
+                canvas->height / 2.0f + 0.7f);
+    }
+}
+
+// The memory the lists take, after loading: bytes per entry and per metaball, and entries per metaball.
+void Memory(benchmark::State& state, BenchPainting painting) {
+    PaintCanvas* canvas = LoadedPainting(painting);
+    if (canvas == nullptr) {
+        state.SkipWithError("the painting could not be made or loaded");
+        return;
+    }
+    ListFigures lists;
+    for (auto _ : state) {
+        lists = MeasureLists(*canvas);
+    }
+    const double listBytes = lists.heldEntries * static_cast<double>(sizeof(PixelEntry));
+    const double storeBytes = static_cast<double>(canvas->store->records.capacity() * sizeof(Metaball));
+    state.counters["metaballs"] = lists.metaballs;
+    state.counters["entries"] = lists.entries;
+    state.counters["entry_bytes"] = static_cast<double>(sizeof(PixelEntry));
+    state.counters["entries_per_metaball"] = lists.entries / lists.metaballs;
+    state.counters["list_bytes_per_metaball"] = listBytes / lists.metaballs;
+    state.counters["bytes_per_metaball"] = (listBytes + storeBytes) / lists.metaballs;
+    state.counters["held_per_entry"] = lists.heldEntries / lists.entries;
+}
+
+void LoadTime(benchmark::State& state, BenchPainting painting) {
+    DropLoadedPainting();
+    const std::string path = PaintingFile(painting);
+    for (auto _ : state) {
+        auto canvas = std::make_unique<PaintCanvas>();
+        if (path.empty() || Load(*canvas, path, state) != Result::Success) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        state.PauseTiming();
+        canvas.reset();
+        state.ResumeTiming();
+    }
+}
+
+void RenderTime(benchmark::State& state, BenchPainting painting) {
+    PaintCanvas* canvas = LoadedPainting(painting);
+    if (canvas == nullptr) {
+        state.SkipWithError("the painting could not be made or loaded");
+        return;
+    }
+    UsePath(*canvas, state);
+    for (auto _ : state) {
+        RenderWhole(*canvas);
+    }
+    state.counters["metaballs"] = static_cast<double>(canvas->store->Count());
+}
+
+void LoadAndRenderTime(benchmark::State& state, BenchPainting painting) {
+    DropLoadedPainting();
+    const std::string path = PaintingFile(painting);
+    for (auto _ : state) {
+        auto canvas = std::make_unique<PaintCanvas>();
+        if (path.empty() || Load(*canvas, path, state) != Result::Success) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        RenderWhole(*canvas);
+        state.PauseTiming();
+        canvas.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Runs `command` and reads `count` numbers from what it prints; false when it fails.
+bool ReadFromChild(const std::string& command, double* values, int count) {
+    std::FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) {
+        return false;
+    }
+    int read = 0;
+    while (read < count && std::fscanf(child, "%lf", &values[read]) == 1) {
+        ++read;
+    }
+    return pclose(child) == 0 && read == count;
+}
+
+// Peak resident memory of a fresh process that loads the painting and renders it whole on the fast
+// path: after loading, and in all.
+void PeakResident(benchmark::State& state, BenchPainting painting) {
+    DropLoadedPainting();
+    const std::string path = PaintingFile(painting);
+    const std::string self = ThisProgram();
+    if (path.empty() || self.empty()) {
+        state.SkipWithError("cannot start the measurement");
+        return;
+    }
+    double kb[2] = {};
+    for (auto _ : state) {
+        if (!ReadFromChild("'" + self + "' --peak-resident-of '" + path + "'", kb, 2) || kb[1] <= 0.0) {
+            state.SkipWithError("could not measure the peak resident memory");
+            break;
+        }
+    }
+    state.counters["load_peak_MB"] = kb[0] / 1024.0;
+    state.counters["peak_MB"] = kb[1] / 1024.0;
+}
+
+// Peak resident memory of a fresh process that paints the stroke painting stroke by stroke through the
+// stroke code, as the canvas view does; it also writes the painting's document anew. The entries held
+// against those in use tell how much of the lists' memory painting leaves unused.
+void PaintPeakResident(benchmark::State& state, std::int32_t strokes) {
+    DropLoadedPainting();
+    const std::string self = ThisProgram();
+    if (self.empty() || PaintingFile(static_cast<BenchPainting>(strokes)).empty()) {
+        state.SkipWithError("cannot start the measurement");
+        return;
+    }
+    double figures[5] = {};
+    for (auto _ : state) {
+        const std::string command = "'" + self + "' --paint-random-strokes " + std::to_string(strokes) +
+                                    " '" + StrokePaintingPath(strokes) + "'";
+        if (!ReadFromChild(command, figures, 5) || figures[0] <= 0.0) {
+            state.SkipWithError("could not paint the strokes");
+            break;
+        }
+    }
+    state.counters["peak_MB"] = figures[0] / 1024.0;
+    state.counters["seconds"] = figures[1];
+    state.counters["metaballs"] = figures[2];
+    state.counters["entries"] = figures[3];
+    state.counters["held_per_entry"] = figures[4] / figures[3];
+}
+
+void BM_SaveHeavy(benchmark::State& state) {
+    PaintCanvas* canvas = LoadedPainting(BenchPainting::Heavy);
+    const std::string path = PaintingFile(BenchPainting::Heavy) + ".saved.mb";
+    for (auto _ : state) {
+        if (canvas == nullptr || canvas->SavePaintFile(path) != Result::Success) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    std::remove(path.c_str());
+}
+
+// A recovery copy of the heavy painting, in its two parts: taking the document's bytes (what the
+// window's thread does) and writing them through the atomic writer (what the worker thread does).
+void BM_RecoveryCopyHeavy_Bytes(benchmark::State& state) {
+    PaintCanvas* canvas = LoadedPainting(BenchPainting::Heavy);
+    for (auto _ : state) {
+        std::vector<std::uint8_t> bytes;
+        if (canvas == nullptr || canvas->EncodePaintFile(bytes) != Result::Success) {
+            state.SkipWithError("encoding failed");
+            break;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+void BM_RecoveryCopyHeavy_Write(benchmark::State& state) {
+    PaintCanvas* canvas = LoadedPainting(BenchPainting::Heavy);
+    std::vector<std::uint8_t> bytes;
+    if (canvas == nullptr || canvas->EncodePaintFile(bytes) != Result::Success) {
+        state.SkipWithError("encoding failed");
+        return;
+    }
+    const std::string path = PaintingFile(BenchPainting::Heavy) + ".recovery.mb";
+    for (auto _ : state) {
+        if (SafeFileWriter::WriteFile(path, bytes.data(), bytes.size()) != Result::Success) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    std::remove(path.c_str());
+}
+
+using PaintingBenchmark = void (*)(benchmark::State&, BenchPainting);
+
+benchmark::internal::Benchmark* Register(const std::string& name,
+                                         const std::function<void(benchmark::State&)>& fn) {
+    return benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond);
+}
+
+// One painting's benchmarks, in an order that loads and paints it as few times as possible: painted
+// stroke by stroke first (that also makes its document), then the memory, the dab, rendering and saving
+// on the loaded painting, then loading in fresh canvases.
+void RegisterPainting(BenchPainting painting) {
+    const std::string name = std::string("BM_") + PaintingName(painting);
+    const auto bind = [painting](PaintingBenchmark fn) {
+        return [painting, fn](benchmark::State& state) { fn(state, painting); };
+    };
+    if (painting != BenchPainting::Heavy) {
+        const auto strokes = static_cast<std::int32_t>(painting);
+        // Minutes of painting: measured once.
+        Register(name + "PaintPeakResident",
+                 [strokes](benchmark::State& state) { PaintPeakResident(state, strokes); })
+            ->Iterations(1)
+            ->Repetitions(1)
+            ->UseRealTime();
+    }
+    Register(name + "Memory", bind(Memory))->Iterations(1)->Repetitions(1);
+    // The heavy painting's dab keeps its old name.
+    Register(painting == BenchPainting::Heavy ? "BM_DabSimple60_HeavyPainting"
+                                              : "BM_DabSimple60_" + std::string(PaintingName(painting)),
+             bind(DabOn));
+    if (painting == BenchPainting::Heavy) {
+        Register("BM_SaveHeavy", BM_SaveHeavy)->Iterations(1)->UseRealTime();
+        Register("BM_RecoveryCopyHeavy_Bytes", BM_RecoveryCopyHeavy_Bytes)->Iterations(5)->UseRealTime();
+        Register("BM_RecoveryCopyHeavy_Write", BM_RecoveryCopyHeavy_Write)->Iterations(5)->UseRealTime();
+    }
+    for (const auto& [suffix, fn] : std::vector<std::pair<const char*, PaintingBenchmark>>{
+             {"Render", RenderTime}, {"Load", LoadTime}, {"LoadAndRender", LoadAndRenderTime}}) {
+        auto* b =
+            Register(name + suffix, bind(fn))->ArgNames({"fast", "threads"})->Iterations(1)->UseRealTime();
+        for (const std::vector<std::int64_t>& path : PathArguments()) {
+            b->Args(path);
+        }
+    }
+    Register(name + "PeakResident", bind(PeakResident))->Iterations(1)->UseRealTime();
+}
+
 } // namespace
 
 BENCHMARK(BM_DabSimple60_Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DabSimple60_TenLayers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DabSimple60_HeavyPainting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DabStipple)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DabWatercolour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolylineStipple100)->Unit(benchmark::kMillisecond);
-// Argument: 0 the plain path, 1 the fast path.
-BENCHMARK(BM_HeavyLoad)->ArgName("fast")->Arg(PlainPath)->Arg(FastPath)->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->UseRealTime();
-BENCHMARK(BM_HeavyRender)->ArgName("fast")->Arg(PlainPath)->Arg(FastPath)->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->UseRealTime();
-BENCHMARK(BM_HeavyLoadAndRender)->ArgName("fast")->Arg(PlainPath)->Arg(FastPath)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_HeavyPeakResident)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_SaveHeavy)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RecoveryCopyHeavy_Bytes)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_RecoveryCopyHeavy_Write)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_EmptyCanvasBytesPerPixel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--peak-resident-of") == 0) {
-        return PrintPeakResidentOf(argv[2]);
+    const int child = RunChild(argc, argv);
+    if (child >= 0) {
+        return child;
     }
+    RegisterPainting(BenchPainting::Heavy);
+    RegisterPainting(BenchPainting::Strokes200);
+    RegisterPainting(BenchPainting::Strokes400);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::remove(HeavyFilePath().c_str());
+    DropLoadedPainting();
+    RemoveRunFiles();
     return 0;
 }

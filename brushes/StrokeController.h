@@ -49,6 +49,15 @@ public:
     WindowPoint SnapToGrid(WindowPoint point) const;
     // Shows the path kind's guidance text in the status line.
     void ShowGuidance(PathKind path);
+    // Esc, and undo or redo while a stroke is open. A drawn path under way is dropped as taking back all
+    // its points with the right button drops it (its rubber band goes, nothing is painted); a freehand
+    // stroke ends where it is, as at the button's release, and paints no more until the next press.
+    // Afterwards no stroke is open, so nothing the journal does can fall inside one.
+    void CancelStroke();
+    // The brush outline at a window point (after SnapToGrid), as a mouse move there shows it, or gone:
+    // the view shows it only while the pointer is over it.
+    void ShowBrushOutline(WindowPoint point);
+    void HideBrushOutline();
     static const char* GuidanceText(PathKind path);
 
     // ---- Working brush ----
@@ -105,6 +114,9 @@ private:
     PreviewPoint ToDrawing(float windowX, float windowY) const;
     PreviewPoint ToDrawing(WindowPoint p) const;
     void SetPenWidths();
+    // Polyline and Curve with "閉じる" ticked: the rubber band runs back to the first point.
+    bool ClosedPath() const;
+    void FlushPreview();
 
     // Application helpers.
     void ReadCanvasSettings();

@@ -136,6 +136,10 @@ void StrokeController::ShowLine(PreviewShape& shape, WindowPoint from, WindowPoi
     Show(shape);
 }
 
+bool StrokeController::ClosedPath() const {
+    return brush.closed == 1 && (brush.pathKind == PathKind::Polyline || brush.pathKind == PathKind::Curve);
+}
+
 void StrokeController::ShowPathLine(WindowPoint cursor) {
     PreviewShape& shape = preview.pathLine;
     shape.kind = PreviewKind::Polyline;
@@ -144,6 +148,10 @@ void StrokeController::ShowPathLine(WindowPoint cursor) {
         shape.points.push_back(ToDrawing(p));
     }
     shape.points.push_back(ToDrawing(cursor));
+    // The closing side that the commit will paint.
+    if (ClosedPath() && !points.empty()) {
+        shape.points.push_back(ToDrawing(points.front()));
+    }
     Show(shape);
 }
 
@@ -153,11 +161,16 @@ void StrokeController::ShowCurve(WindowPoint cursor) {
         through.push_back(CentreOf(p));
     }
     through.push_back(CentreOf(cursor));
+    // A closed curve is previewed as it will be painted, through the first point again.
+    const bool closed = ClosedPath();
     PreviewShape& shape = preview.curve;
     shape.kind = PreviewKind::Polyline;
     shape.points.clear();
-    for (const CanvasPoint& s : SampleCurvePoints(through, false, 5.0f)) {
+    for (const CanvasPoint& s : SampleCurvePoints(through, closed, 5.0f)) {
         shape.points.push_back(ToDrawing(s.x, s.y));
+    }
+    if (closed && !shape.points.empty()) {
+        shape.points.push_back(shape.points.front());
     }
     Show(shape);
 }
@@ -246,6 +259,37 @@ void StrokeController::ShowPolygon(WindowPoint cursor) {
 
 // ---- Events ----
 
+void StrokeController::FlushPreview() {
+    if (previewChanged) {
+        previewChanged = false;
+        view.PreviewChanged();
+    }
+}
+
+void StrokeController::CancelStroke() {
+    // Every rubber band goes, also one left by a path kind changed in the middle of its path.
+    for (PreviewShape* shape : {&preview.pathLine, &preview.curve, &preview.circle, &preview.arc,
+                                &preview.polygon, &preview.radiusLine, &preview.secondLine}) {
+        Hide(*shape);
+    }
+    // A drawn path has painted nothing before its commit, so ending its operation records nothing; what
+    // a freehand stroke painted stays and is recorded as one stroke.
+    EndStroke();
+    buttonHeld = false;
+    FlushPreview();
+}
+
+void StrokeController::ShowBrushOutline(WindowPoint point) {
+    Hide(preview.cursorCircle);
+    ShowCursorCircle(point);
+    FlushPreview();
+}
+
+void StrokeController::HideBrushOutline() {
+    Hide(preview.cursorCircle);
+    FlushPreview();
+}
+
 void StrokeController::AddPoint(WindowPoint point) {
     if (points.empty()) {
         BeginStroke();
@@ -300,10 +344,7 @@ ResultCode StrokeController::HandleStrokeEvent(StrokeEvent type, WindowPoint poi
     if (type == StrokeEvent::ButtonUp) {
         buttonHeld = false;
     }
-    if (previewChanged) {
-        previewChanged = false;
-        view.PreviewChanged();
-    }
+    FlushPreview();
     return result;
 }
 

@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -26,6 +25,7 @@
 #include "toolbox/CaptionGroupBox.h"
 #include "toolbox/DialogUnits.h"
 #include "toolbox/PaintedFrame.h"
+#include "toolbox/ProgramMessageBox.h"
 #include "toolbox/RasterImageQt.h"
 #include "toolbox/ToolColour.h"
 
@@ -87,7 +87,7 @@ ResultCode ReadSystemClipboard(RasterImage& picture) {
     if (!clipboard) {
         return Result::GeneralError;
     }
-    return FromQImage(clipboard->image(), picture);
+    return FromQImage(FlattenedOverWhite(clipboard->image()), picture);
 }
 
 // Whole numbers from -limit to limit: a keystroke that would leave the range is refused.
@@ -361,8 +361,7 @@ void CDlgBackground::ShowCode(ResultCode code) {
         showMessage(Utf8(text));
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, Utf8("ヌリモコ"), Utf8(text), QMessageBox::Ok, this);
-    box.exec();
+    ShowProgramMessage(this, Utf8(text));
 }
 
 void CDlgBackground::SyncDirections() {

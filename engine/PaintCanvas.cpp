@@ -74,56 +74,66 @@ std::uint64_t PaintCanvas::BytesNeeded(std::int32_t width, std::int32_t height) 
 }
 
 ResultCode PaintCanvas::Create(std::int32_t newWidth, std::int32_t newHeight) {
-    // Refused before anything is released, so the painting there is stays whole.
-    if (newWidth >= 0 && newHeight >= 0 &&
-        (!FitsInMemory(BytesNeeded(newWidth, newHeight)) ||
-         !RasterImage::HoldsSize(newWidth, newHeight, 3))) {
-        return Result::OutOfMemory;
-    }
-    ReleaseBuffers();
-    ++createCount;
+    // Everything the new canvas needs is had before the painting there is let go, so a size that cannot
+    // be had leaves the painting, and all that refers to it (its history, the view), exactly as it was.
     if (newWidth < 0 || newHeight < 0) {
         return Result::BadParameter;
     }
-    width = newWidth;
-    height = newHeight;
-
-    ResultCode code = renderedImage.CreateRgb(width, height);
-    if (code != Result::Success) {
-        return code;
-    }
-    code = backgroundImage.CreateRgb(width, height);
-    if (code != Result::Success) {
-        return code;
-    }
-
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    try {
-        store = std::make_unique<MetaballStore>();
-        grid = std::make_unique<MetaballGrid>();
-    } catch (const std::bad_alloc&) {
-        ReleaseBuffers();
+    if (!FitsInMemory(BytesNeeded(newWidth, newHeight)) || !RasterImage::HoldsSize(newWidth, newHeight, 3)) {
         return Result::OutOfMemory;
     }
+    RasterImage newRendered;
+    RasterImage newBackground;
+    ResultCode code = newRendered.CreateRgb(newWidth, newHeight);
+    if (code != Result::Success) {
+        return code;
+    }
+    code = newBackground.CreateRgb(newWidth, newHeight);
+    if (code != Result::Success) {
+        return code;
+    }
+
+    const std::size_t pixels = static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight);
+    std::unique_ptr<MetaballStore> newStore;
+    std::unique_ptr<MetaballGrid> newGrid;
+    try {
+        newStore = std::make_unique<MetaballStore>();
+        newGrid = std::make_unique<MetaballGrid>();
+    } catch (const std::bad_alloc&) {
+        return Result::OutOfMemory;
+    }
+    std::vector<SurfaceRecord> newSurface;
+    std::vector<std::uint8_t> newDirtyFlags;
+    std::vector<std::uint8_t> newPaintedMask;
+    std::vector<float> newHeightSnapshot;
+    // Fresh buffers hold their reset values: every surface record its reset values (a surface height of
+    // 0, which the zeroed height snapshot holds too) and no pixel counts as painted.
+    if (!AllocateBuffer(newGrid->lists, pixels) || !AllocateBuffer(newSurface, pixels) ||
+        !AllocateBuffer(newDirtyFlags, pixels) || !AllocateBuffer(newPaintedMask, pixels) ||
+        !AllocateBuffer(newHeightSnapshot, pixels)) {
+        return Result::OutOfMemory;
+    }
+
+    ReleaseBuffers();
+    ++createCount;
+    width = newWidth;
+    height = newHeight;
+    renderedImage = std::move(newRendered);
+    backgroundImage = std::move(newBackground);
+    store = std::move(newStore);
+    grid = std::move(newGrid);
     grid->width = width;
     grid->height = height;
     grid->surfaceThreshold = 0.5f;
     grid->surfaceStep = 0.5f;
     grid->absorptionStep = 1.0f;
     grid->store = store.get();
+    surface.swap(newSurface);
+    dirtyFlags.swap(newDirtyFlags);
+    paintedMask.swap(newPaintedMask);
+    heightSnapshot.swap(newHeightSnapshot);
 
-    // A half-built canvas keeps nothing: every buffer is absent until a later Create succeeds.
-    if (!AllocateBuffer(grid->lists, pixels) || !AllocateBuffer(surface, pixels) ||
-        !AllocateBuffer(dirtyFlags, pixels) || !AllocateBuffer(paintedMask, pixels) ||
-        !AllocateBuffer(heightSnapshot, pixels)) {
-        ReleaseBuffers();
-        return Result::OutOfMemory;
-    }
-
-    // The buffers are fresh: every surface record holds its reset values (a surface height of 0, which
-    // the zeroed height snapshot already holds) and no pixel counts as painted.
     MarkDirty(UpdateRect::Make(0, 0, width - 1, height - 1), 1);
-
     backgroundImage.Fill(255, 255, 255);
     CopyBackgroundToRendered();
     return Result::Success;

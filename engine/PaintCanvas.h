@@ -204,7 +204,9 @@ public:
     std::uint64_t createCount = 0;
 
     // Lifecycle.
-    // -1 at once, touching nothing, when the buffers of that size would not fit in memory.
+    // A new, empty, white canvas of this size. Its buffers are all had before the old ones go: on any
+    // failure (-1 when the memory is not there, at once when the size would not fit in memory; -25 for a
+    // negative side) the canvas is left exactly as it was, its painting included.
     ResultCode Create(std::int32_t width, std::int32_t height);
     // Bytes the pictures and per-pixel buffers of an empty canvas of this size take.
     static std::uint64_t BytesNeeded(std::int32_t width, std::int32_t height);

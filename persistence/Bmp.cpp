@@ -38,6 +38,11 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
     }
 }
 
+// The info headers read: the 40-byte BITMAPINFOHEADER, and the 108-byte BITMAPV4HEADER and 124-byte
+// BITMAPV5HEADER that begin with the same fields and hold their bit fields inside the header.
+constexpr std::uint32_t kV4HeaderSize = 108;
+constexpr std::uint32_t kV5HeaderSize = 124;
+
 // Everything the header of a packed DIB says about where its parts lie, checked against the block size.
 struct DibLayout {
     std::int32_t width = 0;
@@ -46,21 +51,29 @@ struct DibLayout {
     std::uint16_t bitCount = 0;
     std::uint32_t compression = 0;
     std::uint32_t paletteEntries = 0; // 8-bit pictures only
+    std::size_t tableOffset = 0;
+    std::size_t masksOffset = 0; // BI_BITFIELDS of a 40-byte header: the masks after the colour table
+    // The red, green and blue masks of a larger header's bit fields, used as they stand.
+    bool headerMasks = false;
+    std::uint32_t masks[3] = {0, 0, 0};
     std::size_t rowsOffset = 0;
     std::size_t stride = 0;
     std::uint64_t requiredSize = 0;
 };
 
 // Reads the layout from the first `headerBytes` bytes of a block that holds `blockSize` bytes in all.
+// `pixelOffset`, when not 0, is where a file header says the rows begin (counted from the block's
+// start); an offset that would put them inside the header, the masks or the colour table is not used.
 ResultCode ParseDibHeader(const std::uint8_t* header, std::size_t headerBytes, std::uint64_t blockSize,
-                          DibLayout& layout) {
+                          std::uint64_t pixelOffset, DibLayout& layout) {
     if (headerBytes < 4) {
         return Result::FileReadFailed;
     }
-    if (Read32(header) != Bmp::kInfoHeaderSize) {
+    const std::uint32_t headerSize = Read32(header);
+    if (headerSize != Bmp::kInfoHeaderSize && headerSize != kV4HeaderSize && headerSize != kV5HeaderSize) {
         return Result::UnsupportedFormat;
     }
-    if (headerBytes < Bmp::kInfoHeaderSize) {
+    if (headerBytes < headerSize) {
         return Result::FileReadFailed;
     }
     const auto width = static_cast<std::int32_t>(Read32(header + 4));
@@ -98,9 +111,21 @@ ResultCode ParseDibHeader(const std::uint8_t* header, std::size_t headerBytes, s
             return Result::UnsupportedFormat;
         }
     }
-    std::uint64_t rowsOffset = Bmp::kInfoHeaderSize + tableBytes;
+    layout.tableOffset = headerSize;
+    std::uint64_t rowsOffset = headerSize + tableBytes;
     if (layout.compression == kBiBitfields) {
-        rowsOffset += kMaskBytes;
+        if (headerSize == Bmp::kInfoHeaderSize) {
+            layout.masksOffset = static_cast<std::size_t>(rowsOffset);
+            rowsOffset += kMaskBytes;
+        } else {
+            layout.headerMasks = true;
+            for (int c = 0; c < 3; ++c) {
+                layout.masks[c] = Read32(header + Bmp::kInfoHeaderSize + 4 * c);
+            }
+        }
+    }
+    if (pixelOffset >= rowsOffset) {
+        rowsOffset = pixelOffset;
     }
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * layout.bitCount + 31) / 32 * 4;
     layout.requiredSize = rowsOffset + stride * static_cast<std::uint64_t>(layout.height);
@@ -123,7 +148,7 @@ ResultCode ConvertPalette(const std::uint8_t* block, const DibLayout& layout, Ra
     if (const ResultCode rc = image.Create(layout.width, layout.height, 1, entries); rc != Result::Success) {
         return rc;
     }
-    const std::uint8_t* table = block + Bmp::kInfoHeaderSize;
+    const std::uint8_t* table = block + layout.tableOffset;
     for (std::int32_t k = 0; k < entries; ++k) {
         image.palette[3 * k] = table[4 * k + 2];
         image.palette[3 * k + 1] = table[4 * k + 1];
@@ -156,7 +181,7 @@ ResultCode ConvertRgb16(const std::uint8_t* block, const DibLayout& layout, Rast
     std::uint32_t blueMask = 0x001F;
     int greenBits = 5;
     if (layout.compression == kBiBitfields) {
-        const std::uint8_t* masks = block + layout.rowsOffset - kMaskBytes;
+        const std::uint8_t* masks = block + layout.masksOffset;
         redMask = Read32(masks) & 0xFFFF;
         greenMask = Read32(masks + 4) & 0xFFFF;
         blueMask = Read32(masks + 8) & 0xFFFF;
@@ -199,6 +224,61 @@ ResultCode ConvertRgb32(const std::uint8_t* block, const DibLayout& layout, Rast
     return Result::Success;
 }
 
+// One channel of a bit field: where its bits lie and how many there are.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(std::uint32_t m) : mask(m) {
+        if (mask == 0) {
+            return;
+        }
+        while (((mask >> shift) & 1u) == 0) {
+            ++shift;
+        }
+        int top = 31;
+        while (((mask >> top) & 1u) == 0) {
+            --top;
+        }
+        bits = top - shift + 1;
+    }
+
+    // As the 16-bit layouts do it: a channel of fewer than 8 bits keeps its low bits zero (a full 5-bit
+    // channel becomes 248); of more than 8 bits its highest 8 are taken.
+    std::uint8_t Of(std::uint32_t pixel) const {
+        if (bits == 0) {
+            return 0;
+        }
+        const std::uint32_t value = (pixel & mask) >> shift;
+        return static_cast<std::uint8_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+    }
+};
+
+// 16- and 32-bit pixels laid out by the bit fields of a 108- or 124-byte header; for 16-bit pixels only
+// the low 16 bits of each mask count. Any alpha bits are left out, as a 32-bit picture's fourth byte is.
+ResultCode ConvertBitfields(const std::uint8_t* block, const DibLayout& layout, RasterImage& image) {
+    const std::uint32_t pixelBits = layout.bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    const Channel red(layout.masks[0] & pixelBits);
+    const Channel green(layout.masks[1] & pixelBits);
+    const Channel blue(layout.masks[2] & pixelBits);
+    if (const ResultCode rc = image.CreateRgb(layout.width, layout.height); rc != Result::Success) {
+        return rc;
+    }
+    const std::size_t step = layout.bitCount / 8;
+    for (std::int32_t y = 0; y < layout.height; ++y) {
+        const std::uint8_t* in = SourceRow(block, layout, y);
+        std::uint8_t* out = image.Row(y);
+        for (std::int32_t x = 0; x < layout.width; ++x, in += step, out += 3) {
+            const std::uint32_t v = step == 2 ? Read16(in) : Read32(in);
+            out[0] = blue.Of(v);
+            out[1] = green.Of(v);
+            out[2] = red.Of(v);
+        }
+    }
+    return Result::Success;
+}
+
 } // namespace
 
 bool HasBmpExtension(const std::string& path) {
@@ -210,18 +290,25 @@ bool HasBmpExtension(const std::string& path) {
     return extension == "bmp" || extension == "BMP";
 }
 
-ResultCode LoadPackedDib(RasterImage& image, const std::uint8_t* block, std::size_t size) {
+namespace {
+
+// LoadPackedDib with the rows where a file header says they begin (0: where the header puts them).
+ResultCode LoadPackedDibAt(RasterImage& image, const std::uint8_t* block, std::size_t size,
+                           std::uint64_t pixelOffset) {
     if (block == nullptr) {
         return Result::OutOfMemory;
     }
     DibLayout layout;
-    if (const ResultCode rc = ParseDibHeader(block, size, size, layout); rc != Result::Success) {
+    if (const ResultCode rc = ParseDibHeader(block, size, size, pixelOffset, layout); rc != Result::Success) {
         return rc;
     }
     // Built aside, so a failed conversion leaves the caller's image as it was.
     RasterImage scratch;
     ResultCode rc = Result::UnsupportedFormat;
-    switch (layout.bitCount) {
+    switch (layout.headerMasks ? 0 : layout.bitCount) {
+    case 0:
+        rc = ConvertBitfields(block, layout, scratch);
+        break;
     case 8:
         rc = ConvertPalette(block, layout, scratch);
         break;
@@ -243,17 +330,34 @@ ResultCode LoadPackedDib(RasterImage& image, const std::uint8_t* block, std::siz
     return rc;
 }
 
+// Where the rows begin by the file header's pixel offset, counted from the end of the file header.
+std::uint64_t PixelOffset(const std::uint8_t* fileHeader) {
+    const std::uint32_t offBits = Read32(fileHeader + 10);
+    return offBits > Bmp::kFileHeaderSize ? offBits - Bmp::kFileHeaderSize : 0;
+}
+
+} // namespace
+
+ResultCode LoadPackedDib(RasterImage& image, const std::uint8_t* block, std::size_t size) {
+    return LoadPackedDibAt(image, block, size, 0);
+}
+
 ResultCode LoadBmpBytes(RasterImage& image, const std::uint8_t* bytes, std::size_t size) {
     if (bytes == nullptr || size < Bmp::kFileHeaderSize || Read16(bytes) != kBmpMagic) {
         return Result::FileReadFailed;
     }
-    return LoadPackedDib(image, bytes + Bmp::kFileHeaderSize, size - Bmp::kFileHeaderSize);
+    return LoadPackedDibAt(image, bytes + Bmp::kFileHeaderSize, size - Bmp::kFileHeaderSize,
+                           PixelOffset(bytes));
 }
 
 ResultCode LoadBmpFile(RasterImage& image, const std::string& path) {
     if (!HasBmpExtension(path)) {
         return Result::UnsupportedFormat;
     }
+    return ReadBmpFile(image, path);
+}
+
+ResultCode ReadBmpFile(RasterImage& image, const std::string& path) {
     std::FILE* file = platform::OpenFile(path, "rb");
     if (file == nullptr) {
         return Result::FileOpenFailed;
@@ -279,11 +383,12 @@ ResultCode LoadBmpFile(RasterImage& image, const std::string& path) {
     const std::uint64_t available = static_cast<std::uint64_t>(length) - Bmp::kFileHeaderSize;
 
     // The header decides how much is read, so a lying header costs neither memory nor a read past the end.
-    std::uint8_t infoHeader[Bmp::kInfoHeaderSize];
+    std::uint8_t infoHeader[kV5HeaderSize];
     const std::size_t headerBytes = std::fread(
         infoHeader, 1, static_cast<std::size_t>(std::min<std::uint64_t>(available, sizeof infoHeader)), file);
+    const std::uint64_t pixelOffset = PixelOffset(fileHeader);
     DibLayout layout;
-    if (const ResultCode rc = ParseDibHeader(infoHeader, headerBytes, available, layout);
+    if (const ResultCode rc = ParseDibHeader(infoHeader, headerBytes, available, pixelOffset, layout);
         rc != Result::Success) {
         return rc;
     }
@@ -302,12 +407,14 @@ ResultCode LoadBmpFile(RasterImage& image, const std::string& path) {
     } catch (const std::length_error&) {
         return Result::OutOfMemory;
     }
-    std::memcpy(block.data(), infoHeader, headerBytes);
-    const std::size_t rest = block.size() - headerBytes;
-    if (std::fread(block.data() + headerBytes, 1, rest, file) != rest) {
+    // A small picture may end inside the bytes read for its header.
+    const std::size_t copied = std::min(headerBytes, block.size());
+    std::memcpy(block.data(), infoHeader, copied);
+    const std::size_t rest = block.size() - copied;
+    if (std::fread(block.data() + copied, 1, rest, file) != rest) {
         return Result::FileReadFailed;
     }
-    return LoadPackedDib(image, block.data(), block.size());
+    return LoadPackedDibAt(image, block.data(), block.size(), pixelOffset);
 }
 
 ResultCode EncodePackedDib(const RasterImage& image, std::vector<std::uint8_t>& bytes) {
@@ -361,6 +468,10 @@ ResultCode SaveBmpFile(const RasterImage& image, const std::string& path) {
     if (!HasBmpExtension(path)) {
         return Result::UnsupportedFormat;
     }
+    return WriteBmpFile(image, path);
+}
+
+ResultCode WriteBmpFile(const RasterImage& image, const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (const ResultCode rc = EncodeBmp(image, bytes); rc != Result::Success) {
         return rc;

@@ -1,6 +1,6 @@
 #pragma once
-// Picture files of either kind the program reads and writes, chosen by the extension: "bmp" or "BMP"
-// for BMP files, "png" or "PNG" for PNG files.
+// Picture files of either kind the program reads and writes, chosen by the extension in any case of
+// its letters: "bmp" ("BMP", "Bmp", …) for BMP files, "png" ("PNG", "Png", …) for PNG files.
 
 #include <string>
 

@@ -166,7 +166,15 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 #else
 
 std::FILE* OpenFile(const std::string& utf8Path, const char* mode) {
-    return std::fopen(utf8Path.c_str(), mode);
+    std::FILE* file = std::fopen(utf8Path.c_str(), mode);
+    // A folder opens for reading here (not on Windows); its "length" is no file's length.
+    struct stat status {};
+    if (file != nullptr && ::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
 }
 
 NativeFile::Created NativeFile::CreateNew(const std::string& utf8Path) {
@@ -267,8 +275,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 #endif
 
-FileLock::FileLock(FileLock&& other) noexcept
-    : handle(other.handle), path(std::move(other.path)) {
+FileLock::FileLock(FileLock&& other) noexcept : handle(other.handle), path(std::move(other.path)) {
     other.handle = kNone;
 }
 

@@ -18,7 +18,7 @@ namespace platform {
 std::filesystem::path PathFromUtf8(const std::string& utf8);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
-// std::fopen for a UTF-8 name.
+// std::fopen for a UTF-8 name; a folder is never opened, on any system.
 std::FILE* OpenFile(const std::string& utf8Path, const char* mode);
 
 // A file being written through the system's own handle, so that it can be flushed to the disc

@@ -10,6 +10,7 @@
 
 #include "engine/MemoryLimit.h"
 #include "persistence/Bmp.h"
+#include "persistence/OverWhite.h"
 #include "persistence/PlatformFile.h"
 #include "persistence/SafeFileWriter.h"
 
@@ -58,9 +59,11 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t count) {
 
 void FlushNothing(png_structp) {}
 
-// Reads the picture into `scratch`, whose rows `rows` points at.
+// Reads the picture into `scratch`, whose rows `rows` points at. A picture with transparency (an alpha
+// channel or a tRNS chunk) is read with its alpha into `withAlpha` (row by row, or whole when it is
+// interlaced) and flattened over white.
 ResultCode Decode(png_structp png, png_infop info, MemoryReader* reader, RasterImage& scratch,
-                  std::vector<png_bytep>& rows) {
+                  std::vector<png_bytep>& rows, std::vector<std::uint8_t>& withAlpha) {
     if (setjmp(png_jmpbuf(png))) {
         return Result::FileReadFailed;
     }
@@ -72,15 +75,24 @@ ResultCode Decode(png_structp png, png_infop info, MemoryReader* reader, RasterI
     png_uint_32 height = 0;
     int bitDepth = 0;
     int colourType = 0;
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    int interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
     if (width < 1 || height < 1 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) {
         return Result::UnsupportedFormat;
     }
-    // The file's bytes, the row pointers and the 24-bit picture are held at once.
+    const bool transparent =
+        (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    // The file's bytes, the row pointers and the 24-bit picture are held at once, and for a transparent
+    // picture its pixels with alpha: one row, or all of them when they arrive interlaced.
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
     const std::uint64_t picture = SaturatingProduct(stride, height);
     const std::uint64_t rowPointers = SaturatingProduct(height, sizeof(png_bytep));
-    if (!FitsInMemory(SaturatingSum(SaturatingSum(reader->size, picture), rowPointers))) {
+    const std::uint64_t alphaRow = SaturatingProduct(width, 4);
+    const std::uint64_t alphaBytes = !transparent                      ? 0
+                                     : interlace != PNG_INTERLACE_NONE ? SaturatingProduct(alphaRow, height)
+                                                                       : alphaRow;
+    if (!FitsInMemory(
+            SaturatingSum(SaturatingSum(reader->size, picture), SaturatingSum(rowPointers, alphaBytes)))) {
         return Result::OutOfMemory;
     }
     // No gamma or colour-space handling: the stored values are the picture, as in a BMP file.
@@ -96,27 +108,61 @@ ResultCode Decode(png_structp png, png_infop info, MemoryReader* reader, RasterI
         }
         png_set_gray_to_rgb(png);
     }
-    png_set_strip_alpha(png);
+    // Transparent palette entries, or the one transparent colour of a picture without alpha, become
+    // an alpha channel.
+    if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
+        png_set_tRNS_to_alpha(png);
+    }
     png_set_bgr(png);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_channels(png, info) != 3 || png_get_bit_depth(png, info) != 8 ||
-        png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 3) {
+    const png_size_t channels = transparent ? 4 : 3;
+    if (png_get_channels(png, info) != channels || png_get_bit_depth(png, info) != 8 ||
+        png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * channels) {
         return Result::UnsupportedFormat;
     }
     if (scratch.CreateRgb(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)) !=
         Result::Success) {
         return Result::OutOfMemory;
     }
+    if (!transparent) {
+        try {
+            rows.resize(height);
+        } catch (const std::bad_alloc&) {
+            return Result::OutOfMemory;
+        }
+        for (png_uint_32 i = 0; i < height; ++i) {
+            rows[i] = scratch.Row(static_cast<std::int32_t>(height - 1 - i)); // PNG rows go top first
+        }
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+        return Result::Success;
+    }
+    const std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * 4;
     try {
-        rows.resize(height);
+        withAlpha.resize(static_cast<std::size_t>(passes > 1 ? rowBytes * height : rowBytes));
+        if (passes > 1) {
+            rows.resize(height);
+        }
     } catch (const std::bad_alloc&) {
         return Result::OutOfMemory;
+    } catch (const std::length_error&) {
+        return Result::OutOfMemory;
     }
-    for (png_uint_32 i = 0; i < height; ++i) {
-        rows[i] = scratch.Row(static_cast<std::int32_t>(height - 1 - i)); // PNG rows go top first
+    if (passes > 1) {
+        for (png_uint_32 i = 0; i < height; ++i) {
+            rows[i] = withAlpha.data() + i * rowBytes;
+        }
+        png_read_image(png, rows.data());
+        for (png_uint_32 i = 0; i < height; ++i) {
+            RowOverWhite(rows[i], scratch.Row(static_cast<std::int32_t>(height - 1 - i)), width);
+        }
+    } else {
+        for (png_uint_32 i = 0; i < height; ++i) {
+            png_read_row(png, withAlpha.data(), nullptr);
+            RowOverWhite(withAlpha.data(), scratch.Row(static_cast<std::int32_t>(height - 1 - i)), width);
+        }
     }
-    png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     return Result::Success;
 }
@@ -231,7 +277,8 @@ ResultCode LoadPngBytes(RasterImage& image, const std::uint8_t* bytes, std::size
     MemoryReader reader{bytes, size, 0};
     RasterImage scratch;
     std::vector<png_bytep> rows;
-    const ResultCode rc = Decode(png, info, &reader, scratch, rows);
+    std::vector<std::uint8_t> withAlpha;
+    const ResultCode rc = Decode(png, info, &reader, scratch, rows, withAlpha);
     png_destroy_read_struct(&png, &info, nullptr);
     if (rc == Result::Success) {
         image = std::move(scratch);
@@ -243,6 +290,10 @@ ResultCode LoadPngFile(RasterImage& image, const std::string& path) {
     if (!HasPngExtension(path)) {
         return Result::UnsupportedFormat;
     }
+    return ReadPngFile(image, path);
+}
+
+ResultCode ReadPngFile(RasterImage& image, const std::string& path) {
     std::FILE* file = platform::OpenFile(path, "rb");
     if (file == nullptr) {
         return Result::FileOpenFailed;

@@ -2,7 +2,8 @@
 // PNG files through libpng: 24-bit pictures are written as 8-bit RGB with the library's compression,
 // and every PNG the library can read becomes a 24-bit picture. The colour values are taken as they are
 // stored: 16-bit channels keep their high byte, grey becomes three equal channels, palette indices become
-// their colours, and an alpha channel is dropped without blending, as the fourth byte of a 32-bit BMP is.
+// their colours. Transparency (an alpha channel, or a tRNS chunk's transparent colours) is flattened over
+// white, the colour of a new canvas: alpha 0 becomes white, partial alpha blends with white.
 // This is the only file that uses libpng.
 
 #include <cstddef>
@@ -31,3 +32,5 @@ ResultCode LoadPngBytes(RasterImage& image, const std::uint8_t* bytes, std::size
 
 // Reads a PNG file: -14 for a wrong extension, -11 when it cannot be opened, otherwise as LoadPngBytes.
 ResultCode LoadPngFile(RasterImage& image, const std::string& path);
+// LoadPngFile whatever the name's extension (the caller has judged the name).
+ResultCode ReadPngFile(RasterImage& image, const std::string& path);

@@ -144,7 +144,9 @@ void UndoJournal::Init(PaintCanvas& target) {
 }
 
 void UndoJournal::ClearFolder() {
-    if (folder.empty()) {
+    // Only the journal that holds the folder's lock may empty it: before Init, or when no folder could
+    // be taken, the folder may be another running program's history.
+    if (folder.empty() || !lock.IsHeld()) {
         return;
     }
     std::error_code error;
@@ -241,7 +243,8 @@ ResultCode UndoJournal::RecordRecolour(std::vector<std::int32_t> ids, std::vecto
 }
 
 ResultCode UndoJournal::Record(std::int32_t kind, const std::vector<std::uint8_t>& contents) {
-    if (folder.empty()) {
+    // A step file written into a folder this journal does not hold could replace another program's.
+    if (folder.empty() || !lock.IsHeld()) {
         return Result::FileOpenFailed;
     }
     UndoEntry entry;

@@ -61,7 +61,8 @@ public:
     bool CanUndo() const { return position >= 1; }
     bool CanRedo() const { return position < static_cast<std::int32_t>(entries.size()) - 1; }
 
-    // Deletes every file of the folder (not its subfolders, not the folder's lock).
+    // Deletes every file of the folder (not its subfolders, not the folder's lock); nothing while this
+    // journal does not hold the folder (before Init, or when no folder could be taken).
     void ClearFolder();
 
     // The folder actually in use (after Init: possibly a sibling or the fallback).

@@ -3,8 +3,8 @@
 # xdotool drives the mouse and the keys, and the checks read the window state (xprop, xwininfo) and
 # screenshots (ImageMagick). It covers what only a window manager shows: the save question on close,
 # new and open, the tool windows (shown above the main window, hidden alone, restored where they were
-# start after start, first placed beside the canvas), the main window's keys in a tool window, and a
-# quick freehand stroke.
+# start after start, first placed beside the canvas, a tool window's minimise box putting only that window
+# away), the main window's keys in a tool window, and a quick freehand stroke.
 #
 #   bash scripts/check-windows.sh [path/to/nurimoko]
 #   bash scripts/check-windows.sh path/to/nurimoko.exe     the Windows program, under Wine
@@ -234,6 +234,51 @@ xdotool mousemove 162 $((top - 23)) click 1
 wait_for viewable "$toolbox"
 sleep 0.5
 tool_windows_visible "shown from the menu"
+
+echo "== minimising a tool window"
+# openbox draws a minimise box on the tool windows although they ask for none, and minimises the main
+# window with them. The box is the third from the right in the title bar (openbox's layout NLIMC).
+read -r -a tb <<< "$(frame_of "$toolbox")"
+box_x=$((tb[0] + tb[2] - 44))
+box_y=$((tb[1] + 10))
+file=$(shot before-minimise-box)
+convert "$file" -crop "60x24+$((box_x - 30))+$((box_y - 12))" +repage -scale 400% "$shots/minimise-box.png"
+note "the tool box's minimise box at $box_x,$box_y (enlarged: $shots/minimise-box.png)"
+xdotool mousemove "$box_x" "$box_y" click 1
+wait_for hidden "$toolbox"
+sleep 0.5
+check "minimise box of the tool box: the tool box is put away" hidden "$toolbox"
+check "minimise box of the tool box: the main window stays normal" normal "$main"
+check "minimise box of the tool box: the canvas dialog stays" normal "$canvas"
+shot toolbox-minimised > /dev/null
+xdotool mousemove 162 $((top - 23)) click 1
+wait_for viewable "$toolbox"
+sleep 0.5
+tool_windows_visible "tool box back after its minimise box"
+# The same request made by the window manager's keys or a task bar: the active tool window is minimised.
+timeout 5 xdotool windowactivate --sync "$canvas"
+xdotool windowminimize "$canvas"
+wait_for hidden "$canvas"
+sleep 0.5
+check "canvas dialog minimised: it is put away" hidden "$canvas"
+check "canvas dialog minimised: the main window stays normal" normal "$main"
+check "canvas dialog minimised: the tool box stays" normal "$toolbox"
+timeout 5 xdotool windowactivate --sync "$main"
+xdotool key alt+v
+sleep 0.3
+xdotool key Down Down Down Return
+wait_for viewable "$canvas"
+sleep 0.5
+tool_windows_visible "canvas dialog back after its minimising"
+# The main window's own minimising still takes the whole program down, and back.
+timeout 5 xdotool windowactivate --sync "$main"
+xdotool windowminimize "$main"
+sleep 1
+check "main window minimised: it is iconic" [ "$(wm_state "$main")" = Iconic ]
+check "main window minimised: the tool windows go with it" eval "hidden $toolbox && hidden $canvas"
+timeout 5 xdotool windowactivate --sync "$main"
+sleep 1
+tool_windows_visible "main window restored"
 
 echo "== the main window's keys in a tool window"
 check "the canvas is bare where the stroke goes" is_white "$(shot before-stroke)" 300 400

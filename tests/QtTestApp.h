@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCursor>
 
 inline QApplication*& TestAppInstance() {
     static QApplication* app = nullptr;
@@ -29,6 +30,9 @@ inline QApplication& TestApp() {
             qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
         }
         TestAppInstance() = new QApplication(argc, argv);
+        // The pointer rests away from every window, as a test that shows a window does not put it there;
+        // a test that needs the pointer over a window moves it there itself.
+        QCursor::setPos(-10000, -10000);
         ::testing::AddGlobalTestEnvironment(new TestAppEnvironment);
     }
     return *TestAppInstance();

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -21,6 +20,7 @@
 #include "toolbox/DialogUnits.h"
 #include "toolbox/KindButton.h"
 #include "toolbox/PaintedFrame.h"
+#include "toolbox/ProgramMessageBox.h"
 #include "toolbox/RasterImageQt.h"
 
 namespace {
@@ -343,8 +343,7 @@ void CDlgToolBox::ShowMessage(const QString& text) {
         showMessage(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, Utf8("ヌリモコ"), text, QMessageBox::Ok, this);
-    box.exec();
+    ShowProgramMessage(this, text);
 }
 
 void CDlgToolBox::SelectBrushKind(int kind) {

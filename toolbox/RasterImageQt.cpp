@@ -1,5 +1,7 @@
 #include "toolbox/RasterImageQt.h"
 
+#include "persistence/OverWhite.h"
+
 QImage ToQImage(const RasterImage& image) {
     if (image.IsEmpty() || image.width < 1 || image.height < 1) {
         return QImage();
@@ -55,4 +57,26 @@ ResultCode FromQImage(const QImage& source, RasterImage& out) {
     }
     out = std::move(scratch);
     return Result::Success;
+}
+
+QImage FlattenedOverWhite(const QImage& source) {
+    if (source.isNull() || !source.hasAlphaChannel()) {
+        return source;
+    }
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    QImage out(argb.size(), QImage::Format_RGB32);
+    if (argb.isNull() || out.isNull()) {
+        return QImage();
+    }
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        QRgb* target = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const auto alpha = static_cast<std::uint8_t>(qAlpha(in[x]));
+            target[x] = qRgb(OverWhite(static_cast<std::uint8_t>(qRed(in[x])), alpha),
+                             OverWhite(static_cast<std::uint8_t>(qGreen(in[x])), alpha),
+                             OverWhite(static_cast<std::uint8_t>(qBlue(in[x])), alpha));
+        }
+    }
+    return out;
 }

@@ -10,3 +10,6 @@
 QImage ToQImage(const RasterImage& image);
 // A 24-bit copy of any QImage; -31 for a null image, -1 when it cannot be allocated.
 ResultCode FromQImage(const QImage& source, RasterImage& out);
+// A picture with an alpha channel (one from the clipboard, say) flattened over white, the colour of a
+// new canvas, as PNG files are; a picture without alpha as it is.
+QImage FlattenedOverWhite(const QImage& source);

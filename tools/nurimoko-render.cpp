@@ -11,10 +11,8 @@
 
 #include "engine/PaintCanvas.h"
 #include "engine/ResultCode.h"
-#include "persistence/PlatformFile.h"
-#include "persistence/Bmp.h"
 #include "persistence/PictureFile.h"
-#include "persistence/PngFile.h"
+#include "persistence/PlatformFile.h"
 
 namespace {
 
@@ -155,8 +153,8 @@ int Convert(const std::string& input, const std::string& output, bool antiAliasi
         saved = canvas.SavePaintFile(output);
     } else {
         RenderWholeCanvas(canvas, antiAliasing);
-        saved = outputKind == FileKind::Png ? SavePngFile(canvas.renderedImage, output)
-                                            : SaveBmpFile(canvas.renderedImage, output);
+        // The extension in any case of its letters, as the program's own picture save takes it.
+        saved = SavePictureFile(canvas.renderedImage, output);
     }
     if (saved != Result::Success) {
         return Failure(output, ResultMessage(saved), saved);

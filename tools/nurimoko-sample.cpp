@@ -19,22 +19,25 @@
 #include <string>
 #include <vector>
 
-#include "background/HlsColour.h"
 #include "brushes/RandomSource.h"
-#include "brushes/StrokeController.h"
 #include "brushes/ToolBoxBars.h"
 #include "engine/PaintCanvas.h"
-#include "persistence/PlatformFile.h"
 #include "persistence/Bmp.h"
+#include "persistence/PlatformFile.h"
 #include "persistence/PngFile.h"
+#include "tools/RandomStrokes.h"
+#include "tools/SamplePainter.h"
 
 namespace {
+
+using namespace sample;
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
 const char Usage[] =
     "usage: nurimoko-sample [CANVAS OPTIONS] STROKE [--stroke STROKE ...] --out FILE\n"
+    "       nurimoko-sample [CANVAS OPTIONS] --random-strokes N [STROKE ...] --out FILE\n"
     "       nurimoko-sample --list | --help\n"
     "\n"
     "  --out FILE                 FILE.png or FILE.bmp (the picture) or FILE.mb (a paint document)\n"
@@ -44,6 +47,12 @@ const char Usage[] =
     "                             would take the time in seconds: the same arguments give the same\n"
     "                             particles, bit for bit (without it every run differs)\n"
     "  --marks                    mark the clicked points in the picture (not for .mb)\n"
+    "  --random-strokes N         first paint N freehand strokes as a painter would, the same N\n"
+    "                             strokes on every run: each with one of the kinds simple,\n"
+    "                             watercolour, stipple, heaped, rough, spray, multi, faded,\n"
+    "                             rainbow and circle at its default bars, in a random colour,\n"
+    "                             20..60 mouse steps about 6 pixels apart from a random point\n"
+    "                             (with --clock the same particles too); then the STROKEs, if any\n"
     "\n"
     "A STROKE, painted in the order given; --stroke begins the next one:\n"
     "  --brush KIND               brush kind, by name or number (--list shows them); required\n"
@@ -128,12 +137,6 @@ bool ParseBar(const char* text, int low, int high, int& out) {
     return true;
 }
 
-struct Rgb {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-};
-
 bool ParseRgb(const char* text, Rgb& out) {
     int values[3];
     int consumed = 0;
@@ -178,67 +181,6 @@ bool ParsePoints(const char* text, std::vector<CanvasPoint>& out) {
     return !out.empty();
 }
 
-// The view around the stroke: the whole canvas shown at zoom 1, nothing on a screen.
-struct SampleView : ViewServices {
-    ViewMapping mapping;
-    void SetStatusText(const std::string&) override {}
-    void BeginBusy(const char*) override {}
-    void ShowProgress(const std::string&, int) override {}
-    void EndBusy() override {}
-    void BlitRect(const UpdateRect&) override {}
-    void SetModified() override {}
-    ViewMapping Mapping() const override { return mapping; }
-    GridSnapSettings GridSnap() const override { return GridSnapSettings{false, 15, false}; }
-    void PreviewChanged() override {}
-};
-
-// The tool box: one brush record, the current colour and the ばらつき bar. Every stroke takes a copy of
-// the record in the current colour with a hue variation drawn anew, as the tool box hands it out; the
-// eyedropper changes the colour.
-struct SampleTools : BrushSource {
-    BrushSettings brush;
-    float hue = 0.0f;
-    float lightness = 0.5f;
-    float saturation = 1.0f;
-    int variation = 0;
-
-    BrushSettings CurrentBrush() override {
-        BrushSettings copy = brush;
-        const float v = static_cast<float>(variation) / 100.0f;
-        const float u = static_cast<float>(ProgramRandom().Draw());
-        float h = hue + v * (2.0f * u - 1.0f);
-        if (h < 0.0f) {
-            h += 1.0f;
-        }
-        if (h > 1.0f) {
-            h -= 1.0f;
-        }
-        const PaintColour c = HlsToRgb(h * 360.0f, lightness, saturation);
-        copy.particle.red = c.red;
-        copy.particle.green = c.green;
-        copy.particle.blue = c.blue;
-        return copy;
-    }
-    void SetCurrentColour(float h, float l, float s) override {
-        hue = h;
-        lightness = l;
-        saturation = s;
-    }
-};
-
-struct SampleSettings : CanvasSettingsSource {
-    CanvasDrawingSettings DrawingSettings() const override { return CanvasDrawingSettings{}; }
-};
-
-struct ConsoleMessages : MessageSink {
-    void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-};
-
-struct Event {
-    StrokeEvent type;
-    WindowPoint at;
-};
-
 // One stroke's brush as the command line gives it: the kind, the path and the bars that were set.
 struct StrokeOptions {
     std::int32_t brush = -1;
@@ -282,113 +224,6 @@ BrushSettings MakeBrush(const StrokeOptions& s) {
     }
     return b;
 }
-
-class SamplePainter {
-public:
-    SamplePainter(std::int32_t width, std::int32_t height) : width(width), height(height) {}
-
-    ResultCode Prepare(const Rgb& background) {
-        const ResultCode created = canvas.Create(width, height);
-        if (created != Result::Success) {
-            return created;
-        }
-        canvas.backgroundImage.Fill(static_cast<std::uint8_t>(background.red),
-                                    static_cast<std::uint8_t>(background.green),
-                                    static_cast<std::uint8_t>(background.blue));
-        canvas.CopyBackgroundToRendered();
-        view.mapping = ViewMapping{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height),
-                                   0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
-        stroke.SetBrushSource(&tools);
-        stroke.SetCanvasSettingsSource(&settings);
-        stroke.SetMessageSink(&messages);
-        return Result::Success;
-    }
-
-    // Runs the events with `brush` as the tool box's record.
-    ResultCode Paint(const BrushSettings& brush, const std::vector<Event>& events) {
-        tools.brush = brush;
-        stroke.RefreshBrush();
-        for (const Event& e : events) {
-            const ResultCode r = stroke.HandleStrokeEvent(e.type, e.at);
-            if (r != Result::Success) {
-                return r;
-            }
-        }
-        return Result::Success;
-    }
-
-    // A default brush of `kind` along `path`; `brushSize` <= 0 keeps the kind's size.
-    ResultCode Paint(BrushKind kind, PathKind path, float brushSize, const std::vector<Event>& events) {
-        BrushSettings brush = BrushSettings::ForKind(kind);
-        brush.pathKind = path;
-        if (brushSize > 0.0f) {
-            brush.brushSize = brushSize;
-        }
-        return Paint(brush, events);
-    }
-
-    void SetColour(float hue, float lightness, float saturation) {
-        tools.SetCurrentColour(hue, lightness, saturation);
-    }
-    void SetColour(const Rgb& rgb) {
-        PaintColour c;
-        c.red = static_cast<float>(rgb.red) / 255.0f;
-        c.green = static_cast<float>(rgb.green) / 255.0f;
-        c.blue = static_cast<float>(rgb.blue) / 255.0f;
-        const HlsColour hls = RgbToHls(c);
-        tools.SetCurrentColour(hls.hue / 360.0f, hls.lightness, hls.saturation);
-    }
-    void SetVariation(int bar) { tools.variation = bar; }
-
-    // The window pixel over the canvas pixel that holds canvas point `p`.
-    WindowPoint ToWindow(CanvasPoint p) const {
-        return WindowPoint{static_cast<std::int32_t>(std::floor(p.x)),
-                           height - 1 - static_cast<std::int32_t>(std::floor(p.y))};
-    }
-
-    // A small red cross with a white rim where the user clicks, drawn into the picture (window
-    // coordinates), so it shows on paint of any colour.
-    void Mark(WindowPoint p) {
-        RasterImage& image = canvas.renderedImage;
-        const std::int32_t cx = p.x;
-        const std::int32_t cy = height - 1 - p.y;
-        for (std::int32_t d = -5; d <= 5; ++d) {
-            for (std::int32_t w = -1; w <= 1; ++w) {
-                Put(image, cx + d, cy + w, 255, 255, 255);
-                Put(image, cx + w, cy + d, 255, 255, 255);
-            }
-        }
-        for (std::int32_t d = -4; d <= 4; ++d) {
-            Put(image, cx + d, cy, 210, 20, 30);
-            Put(image, cx, cy + d, 210, 20, 30);
-        }
-    }
-
-    const RasterImage& Picture() const { return canvas.renderedImage; }
-    PaintCanvas& Canvas() { return canvas; }
-
-    std::int32_t width;
-    std::int32_t height;
-
-private:
-    static void Put(RasterImage& image, std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green,
-                    std::uint8_t blue) {
-        if (x < 0 || y < 0 || x >= image.width || y >= image.height || image.bytesPerPixel != 3) {
-            return;
-        }
-        std::uint8_t* px = image.PixelAt(x, y);
-        px[0] = blue;
-        px[1] = green;
-        px[2] = red;
-    }
-
-    PaintCanvas canvas;
-    SampleView view;
-    SampleTools tools;
-    SampleSettings settings;
-    ConsoleMessages messages;
-    StrokeController stroke{canvas, view};
-};
 
 WindowPoint At(const SamplePainter& p, float fx, float fy) {
     return WindowPoint{static_cast<std::int32_t>(fx * static_cast<float>(p.width)),
@@ -655,6 +490,7 @@ struct Options {
     std::int32_t height = 120;
     Rgb background{255, 255, 255};
     std::optional<std::int64_t> clock;
+    std::int32_t randomStrokes = 0;
     bool marks = false;
     std::string out;
 };
@@ -738,6 +574,15 @@ std::string ParseCommandLine(int argc, char** argv, Options& options) {
                 return "--clock must be a whole number of seconds";
             }
             options.clock = seconds;
+        } else if (arg == "--random-strokes") {
+            int count = 0;
+            if (options.randomStrokes != 0) {
+                return "--random-strokes is given twice";
+            }
+            if (!ParseBar(value, 1, 1000000, count)) {
+                return "--random-strokes must be a whole number 1..1000000";
+            }
+            options.randomStrokes = count;
         } else if (arg == "--out") {
             if (sawOut) {
                 return "--out is given twice";
@@ -810,8 +655,8 @@ std::string ParseCommandLine(int argc, char** argv, Options& options) {
     if (!problem.empty()) {
         return problem;
     }
-    if (options.strokes.empty()) {
-        return "nothing to paint: give --brush";
+    if (options.strokes.empty() && options.randomStrokes == 0) {
+        return "nothing to paint: give --brush or --random-strokes";
     }
     if (options.out.empty()) {
         return "no --out file";
@@ -941,6 +786,10 @@ int main(int argc, char** argv) {
 
     SamplePainter painter(options.width, options.height);
     ResultCode r = painter.Prepare(options.background);
+    if (r == Result::Success && options.randomStrokes > 0) {
+        r = PaintRandomStrokes(painter,
+                               MakeRandomStrokes(options.randomStrokes, options.width, options.height));
+    }
     for (std::size_t n = 0; r == Result::Success && n < options.strokes.size(); ++n) {
         r = PaintStroke(painter, options.strokes[n], options.marks);
     }

@@ -4,20 +4,26 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEnterEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <optional>
 
 #include "FakePrompts.h"
 #include "QtTestApp.h"
 #include "app/CommandIds.h"
 #include "app/LockKeys.h"
+#include "app/ViewMessages.h"
+#include "brushes/StrokeController.h"
 #include "dialogs/CDlgBackground.h"
 #include "persistence/UndoJournal.h"
 #include "toolbox/CDlgToolBox.h"
@@ -81,6 +87,109 @@ TEST_F(MainFrame, AcceleratorsAreBound) {
     EXPECT_FALSE(frame->Action(Cmd::EditPaste)->isEnabled());
 }
 
+TEST_F(MainFrame, ZoomKeysZoomInOutAndToTheActualSize) {
+    COvaneView* view = frame->View();
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods) {
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(view, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods);
+        QApplication::sendEvent(view, &release);
+        return view->Mapping().Zoom();
+    };
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        float zoom; // after the key, from zoom 1
+    };
+    const float in = 1.2f;
+    const float out = 1.0f * static_cast<float>(1.0f / 1.2f);
+    const Case cases[] = {
+        {"Ctrl+plus", Qt::Key_Plus, Qt::ControlModifier, in},
+        {"Ctrl+plus on the keypad", Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, in},
+        {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier, in},
+        {"Ctrl+;", Qt::Key_Semicolon, Qt::ControlModifier, in},
+        {"Ctrl+minus", Qt::Key_Minus, Qt::ControlModifier, out},
+        {"Ctrl+minus on the keypad", Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, out},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->ZoomActual();
+        EXPECT_NEAR(key(c.key, c.mods), c.zoom, 1e-5);
+        // Ctrl+0 goes back to the actual size.
+        EXPECT_FLOAT_EQ(key(Qt::Key_0, Qt::ControlModifier), 1.0f);
+    }
+    // The menu items show their first key; the keys bound before stay as they were.
+    EXPECT_EQ(frame->Action(Cmd::ZoomIn)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    EXPECT_EQ(frame->Action(Cmd::ZoomOut)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    EXPECT_EQ(frame->Action(Cmd::ZoomActual)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+    EXPECT_TRUE(frame->Action(Cmd::ZoomFit)->shortcuts().isEmpty());
+    EXPECT_EQ(frame->Action(Cmd::ZoomIn)->text(), QStringLiteral("拡大表示"));
+}
+
+TEST_F(MainFrame, TheNormalSizeShowsTheCanvasAtItsActualSizeWhereItFits) {
+    struct Case {
+        const char* screen;
+        QRect available;
+        bool widthFits;
+        bool heightFits;
+    };
+    const Case cases[] = {
+        {"1920 x 1080 with a panel", QRect(0, 0, 1920, 1040), true, true},
+        {"1600 x 1000 beside a side panel", QRect(60, 0, 1540, 1000), true, true},
+        {"1366 x 768", QRect(0, 0, 1366, 728), true, false},
+        {"1024 x 768", QRect(0, 0, 1024, 740), false, false},
+    };
+    COvaneView* view = frame->View();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const QRect g = frame->NormalGeometry(c.available);
+        EXPECT_TRUE(c.available.contains(g)) << "the window with its frame stays on the screen";
+        EXPECT_NEAR(g.center().x(), c.available.center().x(), 4);
+        EXPECT_NEAR(g.center().y(), c.available.center().y(), 20);
+        frame->setGeometry(g);
+        QApplication::processEvents();
+        const QSize client = view->viewport()->size();
+        if (c.widthFits) {
+            EXPECT_GE(client.width(), 1280);
+            EXPECT_LE(client.width(), 1280 + 40);
+        } else {
+            EXPECT_GE(g.width(), c.available.width() * 8 / 10) << "most of the screen";
+        }
+        if (c.heightFits) {
+            EXPECT_GE(client.height(), 720);
+            EXPECT_LE(client.height(), 720 + 40);
+        } else {
+            EXPECT_GE(g.height(), c.available.height() * 8 / 10);
+        }
+        // The tool bar shows every button, without its overflow arrow.
+        const QList<QAction*> buttons = frame->ToolBar()->actions();
+        EXPECT_TRUE(frame->ToolBar()->widgetForAction(buttons.back())->isVisible());
+    }
+}
+
+TEST(MainFrameStart, LeavingTheMaximisedStateAtStartGivesTheNormalSize) {
+    TestApp();
+    QTemporaryDir dir;
+    ViewOptions options;
+    options.undoFolder = dir.filePath(QStringLiteral("UNDO"));
+    options.settingsPath = dir.filePath(QStringLiteral("nurimoko.ini"));
+    options.createDialogs = false;
+    CMainFrame frame(options);
+    frame.View()->SetPrompts(std::make_unique<FakePrompts>());
+    frame.InitialUpdateFrame();
+    frame.ShowAtStart();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.isMaximized());
+
+    frame.showNormal();
+    QApplication::processEvents();
+    const QRect available = frame.screen()->availableGeometry();
+    EXPECT_EQ(frame.geometry(), frame.NormalGeometry(available));
+    EXPECT_GE(frame.width(), available.width() * 8 / 10);
+    EXPECT_GE(frame.height(), available.height() * 7 / 10);
+}
+
 TEST_F(MainFrame, ToolBarHasEighteenSlotsWithDrawnIcons) {
     const QList<QAction*> buttons = frame->ToolBar()->actions();
     ASSERT_EQ(buttons.size(), 18);
@@ -111,6 +220,32 @@ TEST_F(MainFrame, StatusBarHasTheMessagePaneAndThreeIndicators) {
     frame->ShowLockKeys(LockKeyState{true, false, true});
     EXPECT_TRUE(frame->LockIndicator(0)->isEnabled());
     EXPECT_FALSE(frame->LockIndicator(1)->isEnabled());
+}
+
+TEST_F(MainFrame, APathsGuidanceComesBackOnceAToolBarPromptIsGone) {
+    COvaneView* view = frame->View();
+    view->OnToolBoxMessage(ToolBoxPathKindChosen, static_cast<int>(PathKind::StraightLine));
+    const QString guidance = QString::fromUtf8(StrokeController::GuidanceText(PathKind::StraightLine));
+    ASSERT_EQ(frame->MessagePane()->text(), guidance);
+
+    // The pointer passes over the tool bar's 新規作成 button: its prompt covers the pane, then goes.
+    QWidget* button = frame->ToolBar()->widgetForAction(frame->Action(Cmd::FileNew));
+    ASSERT_NE(button, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("新しいドキュメントを作成"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(frame->MessagePane()->text(), guidance);
+    EXPECT_FALSE(frame->MessagePane()->isHidden());
+
+    // A text the painting sets while a prompt covers the pane is the one shown afterwards.
+    QApplication::sendEvent(button, &enter);
+    view->EndBusy();
+    QApplication::sendEvent(button, &leave);
+    EXPECT_TRUE(frame->MessagePane()->text().startsWith(QStringLiteral("処理時間: ")));
+    EXPECT_FALSE(frame->MessagePane()->isHidden());
 }
 
 TEST_F(MainFrame, UndoAvailabilityFollowsTheJournal) {
@@ -168,6 +303,26 @@ TEST_F(MainFrame, CloseAsksTheViewAndCancelKeepsTheFrameOpen) {
     frame->Action(Cmd::AppExit)->trigger();
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(prompts->saveQuestions, 2);
+}
+
+// A long piece of work lets the screen catch up now and then; a close asked for meanwhile (the close box
+// clicked on the frozen window) would end the painting under the work's feet, so it is refused.
+TEST_F(MainFrame, ACloseAskedForWhileTheProgramIsBusyIsRefused) {
+    std::optional<bool> closedWhileBusy;
+    const QMetaObject::Connection watch = QObject::connect(
+        frame->View(), &COvaneView::statusTextChanged, frame.get(), [this, &closedWhileBusy] {
+            if (!closedWhileBusy && frame->View()->Busy()) {
+                closedWhileBusy = frame->close();
+            }
+        });
+    prompts->newSizes.push_back({320, 200});
+    frame->Action(Cmd::FileNew)->trigger();
+    QObject::disconnect(watch);
+    ASSERT_TRUE(closedWhileBusy.has_value());
+    EXPECT_FALSE(*closedWhileBusy);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->View()->Canvas().width, 320);
+    EXPECT_TRUE(frame->close()) << "once the work is done the program closes as ever";
 }
 
 class MainFrameWithToolWindows : public ::testing::Test {
@@ -240,6 +395,53 @@ TEST_F(MainFrameWithToolWindows, TheMainWindowsKeysWorkWhileAToolWindowHasTheFoc
         Key(window, Qt::Key_N, Qt::ControlModifier);
         EXPECT_NE(prompts->askedWidth, -1);
     }
+}
+
+// What window managers such as openbox do when a minimise box is clicked: the window clicked is activated,
+// then the main window and all its tool windows are minimised together.
+void MinimiseAsTheWindowManagerDoes(QWidget* clicked, const std::vector<QWidget*>& group) {
+    clicked->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), clicked);
+    for (QWidget* w : group) {
+        w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    }
+    QEventLoop settle;
+    QTimer::singleShot(200, &settle, &QEventLoop::quit);
+    settle.exec();
+}
+
+TEST_F(MainFrameWithToolWindows, AToolWindowAskedToMinimiseHidesAloneAndTheMainWindowStays) {
+    COvaneView* view = frame->View();
+    QWidget* tools[] = {view->ToolBox(), view->CanvasDialog()};
+    for (int i = 0; i < 2; ++i) {
+        QWidget* asked = tools[i];
+        QWidget* other = tools[1 - i];
+        SCOPED_TRACE(asked->windowTitle().toStdString());
+        MinimiseAsTheWindowManagerDoes(asked, {frame.get(), other, asked});
+
+        EXPECT_FALSE(asked->isVisible()) << "put away as its close box does";
+        EXPECT_FALSE(frame->isMinimized());
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_TRUE(other->isVisible());
+        EXPECT_FALSE(other->isMinimized());
+        frame->UpdateCommandUI();
+        EXPECT_FALSE(frame->Action(i == 0 ? Cmd::ShowToolBox : Cmd::ShowCanvasDialog)->isChecked());
+
+        // The menu brings it back in its normal state.
+        frame->Action(i == 0 ? Cmd::ShowToolBox : Cmd::ShowCanvasDialog)->trigger();
+        EXPECT_TRUE(asked->isVisible());
+        EXPECT_FALSE(asked->isMinimized());
+    }
+}
+
+TEST_F(MainFrameWithToolWindows, TheMainWindowAskedToMinimiseTakesTheProgramDown) {
+    COvaneView* view = frame->View();
+    MinimiseAsTheWindowManagerDoes(frame.get(), {frame.get(), view->ToolBox(), view->CanvasDialog()});
+    EXPECT_TRUE(frame->isMinimized());
+    EXPECT_TRUE(view->ToolBox()->isMinimized());
+    EXPECT_TRUE(view->CanvasDialog()->isMinimized());
+    frame->showNormal();
 }
 
 TEST(LockKeys, ReadFromTheKeyboardLights) {

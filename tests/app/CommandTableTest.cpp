@@ -97,6 +97,12 @@ TEST(CommandTable, AcceleratorsBindTheDocumentCommands) {
     EXPECT_EQ(keys.count({"Ctrl+Z", Cmd::EditUndo}), 1u);
     EXPECT_EQ(keys.count({"Alt+Backspace", Cmd::EditUndo}), 1u);
     EXPECT_EQ(keys.count({"Ctrl+Y", Cmd::EditRedo}), 1u);
+    // The zoom keys beside the menu items.
+    EXPECT_EQ(keys.count({"Ctrl++", Cmd::ZoomIn}), 1u);
+    EXPECT_EQ(keys.count({"Ctrl+=", Cmd::ZoomIn}), 1u);
+    EXPECT_EQ(keys.count({"Ctrl+;", Cmd::ZoomIn}), 1u);
+    EXPECT_EQ(keys.count({"Ctrl+-", Cmd::ZoomOut}), 1u);
+    EXPECT_EQ(keys.count({"Ctrl+0", Cmd::ZoomActual}), 1u);
     // Bound keys without program behaviour.
     EXPECT_EQ(keys.count({"Ctrl+C", Cmd::EditCopy}), 1u);
     EXPECT_FALSE(CommandHasBehaviour(Cmd::EditCopy));

@@ -8,8 +8,8 @@
 
 #include "ViewFixture.h"
 #include "app/CommandIds.h"
-#include "engine/MemoryLimit.h"
 #include "app/ShellTexts.h"
+#include "engine/MemoryLimit.h"
 #include "persistence/Bmp.h"
 #include "persistence/PictureFile.h"
 #include "persistence/UndoJournal.h"
@@ -203,7 +203,7 @@ TEST_F(DocumentCommands, OpenErrorsAreShownAndKeepThePaintingWithItsHistory) {
         {"version.mb", "【ヌリモコ】ファイルのバージョンが異なります。"},
         {"short.mb", "【ヌリモコ】ファイルを読めませんでした。"},
         {"missing.mb", "【ヌリモコ】ファイルを読めませんでした。"},
-        {"huge.mb", "【ヌリモコ】ファイルを読めませんでした。"},
+        {"huge.mb", "ﾒﾓﾘｰ不足です。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -410,12 +410,33 @@ TEST_F(DocumentCommands, PicturesAreTheRenderedCanvasAndCopyFailureIsReported) {
     view->OnCommand(Cmd::CopyPicture);
     EXPECT_EQ(prompts->messages.last(), QStringLiteral("画像をクリップボードにコピーできません。"));
 
-    // A name of another extension writes nothing and says nothing.
-    prompts->messages.clear();
-    prompts->savePath = Path("out.jpg");
-    view->OnCommand(Cmd::SavePicture);
-    EXPECT_FALSE(QFile::exists(Path("out.jpg")));
-    EXPECT_TRUE(prompts->messages.isEmpty());
+    // A name in another case of a written type is written in that type; a save that writes nothing
+    // says why.
+    const struct {
+        const char* name;
+        const char* magic;
+        const char* message;
+    } saves[] = {
+        {"case.Bmp", "BM", nullptr},
+        {"case.pNg", "\x89PNG", nullptr},
+        {"out.jpg", nullptr, "未対応のﾃﾞｰﾀ形式です。"},
+        {"no-such-folder/out.bmp", nullptr, "ﾌｧｲﾙを開けませんでした。"},
+        {"no-such-folder/out.png", nullptr, "ﾌｧｲﾙを開けませんでした。"},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        prompts->messages.clear();
+        prompts->savePath = Path(save.name);
+        view->OnCommand(Cmd::SavePicture);
+        if (save.magic != nullptr) {
+            EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join(u'\n').toStdString();
+            EXPECT_TRUE(ReadFile(Path(save.name)).startsWith(save.magic));
+        } else {
+            EXPECT_FALSE(QFile::exists(Path(save.name)));
+            EXPECT_EQ(prompts->messages, QStringList{QString::fromUtf8(save.message)});
+        }
+        EXPECT_FALSE(view->Busy());
+    }
 }
 
 TEST_F(DocumentCommands, TheManualOpensOrAMessageNamesItsFile) {

@@ -19,7 +19,10 @@ public:
     std::deque<PromptAnswer> saveAnswers; // empty: いいえ
     QStringList restoreQuestions;
     std::deque<PromptAnswer> restoreAnswers; // empty: はい, the default button
-    QString openPath;                        // empty: the open dialog is cancelled
+    QStringList largeCanvasQuestions;
+    std::deque<PromptAnswer> largeCanvasAnswers; // empty: いいえ, the default button
+    std::deque<QString> openPaths;               // chosen in the open dialog in turn before openPath
+    QString openPath;                            // empty: the open dialog is cancelled
     QStringList openFilters;
     QString savePath; // empty: the save dialog is cancelled
     std::vector<SaveDialogCall> saveDialogs;
@@ -28,6 +31,9 @@ public:
     std::int32_t newHeight = 0;
     std::int32_t askedWidth = -1;
     std::int32_t askedHeight = -1;
+    // Sizes the new-image dialog returns with OK in turn before it answers as newImageOk says.
+    std::deque<std::pair<std::int32_t, std::int32_t>> newSizes;
+    int newImageDialogs = 0;
     ResultCode clipboardCode = Result::NoData;
     RasterImage clipboardPicture;
     bool clipboardWritable = true;
@@ -56,8 +62,22 @@ public:
         restoreAnswers.pop_front();
         return a;
     }
+    PromptAnswer AskLargeCanvas(const QString& text) override {
+        largeCanvasQuestions << text;
+        if (largeCanvasAnswers.empty()) {
+            return PromptAnswer::No;
+        }
+        const PromptAnswer a = largeCanvasAnswers.front();
+        largeCanvasAnswers.pop_front();
+        return a;
+    }
     QString OpenFileName(const QString& filter) override {
         openFilters << filter;
+        if (!openPaths.empty()) {
+            const QString path = openPaths.front();
+            openPaths.pop_front();
+            return path;
+        }
         return openPath;
     }
     QString SaveFileName(const QString& defaultName, const QString& extension,
@@ -68,6 +88,13 @@ public:
     bool AskNewImageSize(std::int32_t& width, std::int32_t& height) override {
         askedWidth = width;
         askedHeight = height;
+        ++newImageDialogs;
+        if (!newSizes.empty()) {
+            width = newSizes.front().first;
+            height = newSizes.front().second;
+            newSizes.pop_front();
+            return true;
+        }
         if (!newImageOk) {
             return false;
         }

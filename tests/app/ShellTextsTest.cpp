@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,8 @@ TEST(ShellTexts, StatusAndErrorTexts) {
     EXPECT_EQ(OpenErrorText(-15), QStringLiteral("【ヌリモコ】ファイルのバージョンが異なります。"));
     EXPECT_EQ(OpenErrorText(-12), QStringLiteral("【ヌリモコ】ファイルを読めませんでした。"));
     EXPECT_EQ(OpenErrorText(-11), QStringLiteral("【ヌリモコ】ファイルを読めませんでした。"));
+    // A document too large for the memory is not a file that cannot be read.
+    EXPECT_EQ(OpenErrorText(-1), QStringLiteral("ﾒﾓﾘｰ不足です。"));
 }
 
 TEST(ShellTexts, FiltersBecomeFileDialogFilters) {
@@ -89,6 +92,35 @@ TEST(ShellTexts, ThousandsAreGroupedWithCommas) {
     EXPECT_EQ(GroupThousands(1500), QStringLiteral("1,500"));
     EXPECT_EQ(GroupThousands(1234567), QStringLiteral("1,234,567"));
     EXPECT_EQ(GroupThousands(-1234), QStringLiteral("-1,234"));
+}
+
+// The memory question names the size, the megabytes the canvas needs (a part of a megabyte counts as a
+// whole one) and the machine's megabytes (only whole ones), grouped with commas.
+TEST(ShellTexts, TheLargeCanvasQuestionNamesTheSizeAndTheMemory) {
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+        std::uint64_t needed;
+        std::uint64_t machine;
+        const char* neededText;
+        const char* machineText;
+    };
+    const std::uint64_t mega = 1048576;
+    const std::vector<Case> cases = {
+        {99999, 720, 7056 * mega + 1, 24105 * mega + mega - 1, "7,057", "24,105"},
+        {1280, 720, 90 * mega, 4096 * mega, "90", "4,096"},
+        {1, 1, 1, 2 * mega, "1", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(LargeCanvasQuestion(c.width, c.height, c.needed, c.machine),
+                  QStringLiteral("横 %1 x 縦 %2 のキャンバスには約 %3 Mバイトのメモリーが必要です。\n"
+                                 "このコンピューターのメモリー（%4 Mバイト）の4分の1を超えるため、"
+                                 "作成に時間がかかり、その間は操作できません。\n作成しますか？")
+                      .arg(c.width)
+                      .arg(c.height)
+                      .arg(QString::fromUtf8(c.neededText), QString::fromUtf8(c.machineText)));
+    }
 }
 
 } // namespace

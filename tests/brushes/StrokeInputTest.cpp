@@ -417,3 +417,112 @@ TEST_F(StrokeInput, PathKindChosenMidPathCompletesAtItsOwnCount) {
     EXPECT_FALSE(stroke.StrokeActive());
     EXPECT_GT(MetaballCount(), 0);
 }
+
+namespace {
+bool AnyPathShapeShown(const StrokePreview& p) {
+    return p.pathLine.onScreen || p.curve.onScreen || p.circle.onScreen || p.arc.onScreen ||
+           p.polygon.onScreen || p.radiusLine.onScreen || p.secondLine.onScreen;
+}
+} // namespace
+
+TEST_F(StrokeInput, CancelDropsADrawnPathUnderWayAndTheNextClickStartsAfresh) {
+    struct Case {
+        PathKind path;
+        std::vector<WindowPoint> presses; // then a move to (40, 44)
+    };
+    const Case cases[] = {
+        {PathKind::StraightLine, {{10, 10}}},
+        {PathKind::Polyline, {{10, 10}, {30, 10}}},
+        {PathKind::Curve, {{10, 10}, {30, 10}, {30, 30}}},
+        {PathKind::Circumference, {{32, 32}}},
+        {PathKind::Arc, {{32, 32}, {52, 32}}},
+        {PathKind::RegularPolygon, {{32, 32}, {42, 32}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.path));
+        ASSERT_EQ(canvas.Create(Size, Size), Result::Success);
+        recorder.records.clear();
+        UseBrush(BrushKind::Simple, c.path, 8.0f);
+        for (const WindowPoint& p : c.presses) {
+            Send(E::ButtonDown, p.x, p.y);
+            Send(E::ButtonUp, p.x, p.y);
+        }
+        Send(E::Move, 40, 44);
+        ASSERT_TRUE(AnyPathShapeShown(stroke.Preview()));
+        const int changes = view.previewChanges;
+
+        stroke.CancelStroke();
+        EXPECT_TRUE(stroke.Points().empty());
+        EXPECT_FALSE(AnyPathShapeShown(stroke.Preview()));
+        EXPECT_GT(view.previewChanges, changes) << "the view is told to take the rubber band away";
+        EXPECT_FALSE(stroke.StrokeActive());
+        EXPECT_EQ(MetaballCount(), 0);
+        EXPECT_TRUE(recorder.records.empty());
+        // The guidance stays: the painter starts over.
+        EXPECT_EQ(view.statusTexts.back(), StrokeController::GuidanceText(c.path));
+
+        // The next press is the first point of a new path, not the next point of the old one.
+        Send(E::ButtonDown, 12, 50);
+        EXPECT_EQ(stroke.Points(), (std::vector<WindowPoint>{{12, 50}}));
+        EXPECT_TRUE(stroke.StrokeActive());
+        stroke.CancelStroke();
+    }
+}
+
+TEST_F(StrokeInput, CancelEndsAFreehandDragWhereItIsAndTheHeldButtonPaintsNoMore) {
+    Send(E::ButtonDown, 20, 20);
+    Send(E::Move, 24, 20);
+    const std::int32_t painted = MetaballCount();
+    ASSERT_GT(painted, 0);
+
+    stroke.CancelStroke();
+    EXPECT_FALSE(stroke.StrokeActive());
+    ASSERT_EQ(recorder.records.size(), 1u);
+    EXPECT_EQ(static_cast<std::int32_t>(recorder.records[0].ids.size()), painted);
+
+    // The button is still down on the mouse: its moves and its release change nothing.
+    Send(E::Move, 30, 20);
+    Send(E::Move, 36, 20);
+    Send(E::ButtonUp, 36, 20);
+    EXPECT_EQ(MetaballCount(), painted);
+    EXPECT_EQ(recorder.records.size(), 1u);
+    // A new press paints a new stroke.
+    Send(E::ButtonDown, 40, 40);
+    Send(E::ButtonUp, 40, 40);
+    EXPECT_GT(MetaballCount(), painted);
+    EXPECT_EQ(recorder.records.size(), 2u);
+}
+
+TEST_F(StrokeInput, ClosedPolylineAndCurvePreviewTheirClosingSide) {
+    for (const PathKind path : {PathKind::Polyline, PathKind::Curve}) {
+        std::size_t openCurveSamples = 0;
+        for (const std::int32_t closed : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path) << " closed " << closed);
+            UseBrush(BrushKind::Simple, path, 8.0f);
+            tools.brush.closed = closed; // the tool box's "閉じる", taken at the path's first point
+            Send(E::ButtonDown, 10, 10);
+            Send(E::ButtonDown, 40, 10);
+            Send(E::Move, 40, 40);
+            const StrokePreview& p = stroke.Preview();
+            std::vector<PreviewPoint> band = {At(10, 10), At(40, 10), At(40, 40)};
+            if (closed == 1) {
+                band.push_back(At(10, 10));
+            }
+            EXPECT_EQ(p.pathLine.points, band);
+            if (path == PathKind::Curve) {
+                ASSERT_GT(p.curve.points.size(), 3u);
+                const PreviewPoint last = p.curve.points.back();
+                const PreviewPoint target = closed == 1 ? At(10, 10) : At(40, 40);
+                EXPECT_NEAR(last.x, target.x, 1e-3);
+                EXPECT_NEAR(last.y, target.y, 1e-3);
+                if (closed == 0) {
+                    openCurveSamples = p.curve.points.size();
+                } else {
+                    // The closing side of about 42 pixels, sampled every 5.
+                    EXPECT_GE(p.curve.points.size(), openCurveSamples + 8);
+                }
+            }
+            stroke.CancelStroke();
+        }
+    }
+}

@@ -160,6 +160,20 @@ TEST_F(CanvasDialog, AClipboardPictureCoversTheBackground) {
     QGuiApplication::clipboard()->clear();
 }
 
+TEST_F(CanvasDialog, AClipboardPictureWithTransparencyLiesOverWhite) {
+    QImage picture(64, 36, QImage::Format_ARGB32);
+    picture.fill(QColor(255, 0, 0, 128));
+    for (int x = 0; x < 64; ++x) {
+        picture.setPixelColor(x, 0, QColor(0, 0, 0, 0));
+    }
+    QGuiApplication::clipboard()->setImage(picture);
+    Button(1037)->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(RowColour(0), QColor(255, 127, 127)) << "half-transparent red";
+    EXPECT_EQ(RowColour(719), QColor(255, 255, 255)) << "the transparent top row";
+    QGuiApplication::clipboard()->clear();
+}
+
 TEST_F(CanvasDialog, PictureFromAFile) {
     // Cancelled: not even the status texts change.
     dialog->chooseBitmapFile = [] { return QString(); };

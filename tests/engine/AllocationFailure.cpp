@@ -6,20 +6,29 @@
 
 namespace {
 std::atomic<long> countdown{-1};
+std::atomic<std::size_t> failFrom{0}; // 0: no size fails
 } // namespace
 
 namespace allocationfailure {
 void FailAfter(long successes) {
     countdown.store(successes);
 }
+void FailFrom(std::size_t bytes) {
+    failFrom.store(bytes);
+}
 void Disarm() {
     countdown.store(-1);
+    failFrom.store(0);
 }
 } // namespace allocationfailure
 
 // Replaces the program's allocation functions, all on top of malloc and free, so that every form of
 // new, including the non-throwing one, passes through the countdown.
 void* operator new(std::size_t size) {
+    const std::size_t largest = failFrom.load();
+    if (largest != 0 && size >= largest) {
+        throw std::bad_alloc();
+    }
     long remaining = countdown.load();
     while (remaining >= 0) {
         if (remaining == 0) {

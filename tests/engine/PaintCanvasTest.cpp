@@ -97,51 +97,85 @@ TEST(PaintCanvasCreate, RecreatingDiscardsAllPaint) {
     EXPECT_EQ(canvas.paintedMask[canvas.PixelIndex(20, 10)], 0);
 }
 
-TEST(PaintCanvasCreate, NegativeSizeIsRefusedWithoutBuffers) {
-    PaintCanvas canvas;
-    EXPECT_EQ(canvas.Create(-5, 10), Result::BadParameter);
-    EXPECT_FALSE(canvas.HasBuffers());
+TEST(PaintCanvasCreate, NegativeSizeIsRefusedAndTouchesNothing) {
+    PaintCanvas fresh;
+    EXPECT_EQ(fresh.Create(-5, 10), Result::BadParameter);
+    EXPECT_FALSE(fresh.HasBuffers());
     UpdateRect rect;
-    EXPECT_EQ(canvas.AddMetaballs({Ball(1.0f, 1.0f, 0.0f, 1.0f, 2.0f)}, rect), Result::NoData);
+    EXPECT_EQ(fresh.AddMetaballs({Ball(1.0f, 1.0f, 0.0f, 1.0f, 2.0f)}, rect), Result::NoData);
+
+    PaintCanvas painted;
+    ASSERT_EQ(painted.Create(40, 30), Result::Success);
+    PaintDab(painted, {Ball(20.5f, 15.5f, 0.0f, 4.0f, 8.0f)});
+    EXPECT_EQ(painted.Create(10, -1), Result::BadParameter);
+    EXPECT_EQ(painted.width, 40);
+    ASSERT_TRUE(painted.HasBuffers());
+    EXPECT_EQ(painted.store->Count(), 1);
 }
 
-TEST(PaintCanvasCreate, EveryAllocationFailureReturnsOutOfMemoryAndLeavesASafeCanvas) {
-    // Fails the first, second, … allocation of Create until Create needs no more than it is given.
-    bool succeeded = false;
-    int failures = 0;
-    for (long successes = 0; successes < 200 && !succeeded; ++successes) {
-        SCOPED_TRACE(successes);
-        PaintCanvas canvas;
-        ResultCode code;
-        {
-            allocationfailure::Scope failing(successes);
-            code = canvas.Create(64, 48);
+// Fails the first, second, … allocation of Create until Create needs no more than it is given. Every
+// failure is OutOfMemory and leaves the canvas exactly as it was: a painting keeps every particle, its
+// picture and its surface and takes further paint; a canvas never created stays without buffers and can
+// be created later.
+TEST(PaintCanvasCreate, EveryAllocationFailureLeavesTheCanvasAsItWas) {
+    for (const bool painted : {true, false}) {
+        SCOPED_TRACE(painted ? "painted canvas" : "canvas never created");
+        bool succeeded = false;
+        int failures = 0;
+        for (long successes = 0; successes < 200 && !succeeded; ++successes) {
+            SCOPED_TRACE(successes);
+            PaintCanvas canvas;
+            if (painted) {
+                ASSERT_EQ(canvas.Create(40, 30), Result::Success);
+                canvas.backgroundImage.Fill(10, 20, 30);
+                canvas.Compose(UpdateRect::Make(0, 0, 39, 29));
+                PaintDab(canvas, {Ball(20.5f, 15.5f, 0.0f, 4.0f, 8.0f)});
+            }
+            const std::int32_t width = canvas.width;
+            const std::int32_t height = canvas.height;
+            const std::vector<std::uint8_t> rendered = canvas.renderedImage.data;
+            const std::vector<std::uint8_t> background = canvas.backgroundImage.data;
+            const std::vector<std::uint8_t> mask = canvas.paintedMask;
+            const std::uint64_t created = canvas.createCount;
+            ResultCode code;
+            {
+                allocationfailure::Scope failing(successes);
+                code = canvas.Create(64, 48);
+            }
+            if (code == Result::Success) {
+                succeeded = true;
+                EXPECT_EQ(canvas.width, 64);
+                EXPECT_EQ(canvas.store->Count(), 0);
+                EXPECT_EQ(canvas.createCount, created + 1);
+                break;
+            }
+            ASSERT_EQ(code, Result::OutOfMemory);
+            ++failures;
+            EXPECT_EQ(canvas.width, width);
+            EXPECT_EQ(canvas.height, height);
+            EXPECT_EQ(canvas.createCount, created);
+            EXPECT_EQ(canvas.renderedImage.data, rendered);
+            EXPECT_EQ(canvas.backgroundImage.data, background);
+            EXPECT_EQ(canvas.paintedMask, mask);
+            UpdateRect rect;
+            if (painted) {
+                ASSERT_TRUE(canvas.HasBuffers());
+                EXPECT_EQ(canvas.store->Count(), 1);
+                EXPECT_EQ(canvas.grid->width, 40);
+                EXPECT_EQ(canvas.Surface(20, 15).coverage, 1.0f);
+                EXPECT_EQ(canvas.AddMetaballs({Ball(10.5f, 10.5f, 0.0f, 3.0f, 6.0f)}, rect), Result::Success);
+                EXPECT_EQ(canvas.store->Count(), 2);
+            } else {
+                EXPECT_FALSE(canvas.HasBuffers());
+                EXPECT_EQ(canvas.AddMetaballs({Ball(10.5f, 10.5f, 0.0f, 3.0f, 6.0f)}, rect), Result::NoData);
+                ASSERT_EQ(canvas.Create(64, 48), Result::Success);
+                EXPECT_TRUE(canvas.HasBuffers());
+            }
         }
-        if (code == Result::Success) {
-            succeeded = true;
-            break;
-        }
-        ASSERT_EQ(code, Result::OutOfMemory);
-        ++failures;
-        EXPECT_EQ(canvas.width, 64);
-        EXPECT_EQ(canvas.height, 48);
-        EXPECT_FALSE(canvas.HasBuffers());
-        // A half-built canvas refuses work, renders nothing and can be released and created again.
-        UpdateRect rect;
-        EXPECT_EQ(canvas.AddMetaballs({Ball(10.5f, 10.5f, 0.0f, 3.0f, 6.0f)}, rect), Result::NoData);
-        UpdateRect all = UpdateRect::Make(0, 0, 63, 47);
-        EXPECT_EQ(canvas.Render(all), Result::Success);
-        canvas.MarkDirty(all, 0);
-        canvas.BeginOperation();
-        canvas.EndOperation();
-        canvas.ReleaseBuffers();
-        ASSERT_EQ(canvas.Create(64, 48), Result::Success);
-        EXPECT_TRUE(canvas.HasBuffers());
-        EXPECT_EQ(canvas.AddMetaballs({Ball(10.5f, 10.5f, 0.0f, 3.0f, 6.0f)}, rect), Result::Success);
+        EXPECT_TRUE(succeeded);
+        // Both images, the store, the grid and the five per-pixel buffers each failed once.
+        EXPECT_GE(failures, 9);
     }
-    EXPECT_TRUE(succeeded);
-    // Both images, the store, the grid and the five per-pixel buffers each failed once.
-    EXPECT_GE(failures, 9);
 }
 
 TEST(PaintCanvasClear, RemovesPaintButKeepsSizeBackgroundAndListArrays) {

@@ -47,10 +47,31 @@ struct Dib {
     std::uint32_t compression = 0;
     std::uint32_t clrUsed = 0;
     Bytes table;                      // raw colour-table bytes (4 per entry)
-    std::vector<std::uint32_t> masks; // written only when given
+    std::vector<std::uint32_t> masks; // written only when given: after the table of a 40-byte header,
+                                      // inside a larger header (red, green, blue, alpha)
     Bytes rows;                       // as stored
+    std::uint32_t headerSize = 40;    // 108 and 124 for the BITMAPV4HEADER and BITMAPV5HEADER
+    Bytes gap;                        // bytes some writers leave before the rows
 
     Bytes Build() const {
+        if (headerSize > 40) {
+            Bytes b(headerSize, 0);
+            Put32(b, 0, headerSize);
+            Put32(b, 4, static_cast<std::uint32_t>(width));
+            Put32(b, 8, static_cast<std::uint32_t>(height));
+            Put16(b, 12, 1);
+            Put16(b, 14, bitCount);
+            Put32(b, 16, compression);
+            Put32(b, 32, clrUsed);
+            for (std::size_t i = 0; i < masks.size() && i < 4; ++i) {
+                Put32(b, 40 + 4 * i, masks[i]);
+            }
+            Put32(b, 56, 0x73524742); // "sRGB" colour space
+            b.insert(b.end(), table.begin(), table.end());
+            b.insert(b.end(), gap.begin(), gap.end());
+            b.insert(b.end(), rows.begin(), rows.end());
+            return b;
+        }
         Bytes b(40, 0);
         Put32(b, 0, 40);
         Put32(b, 4, static_cast<std::uint32_t>(width));
@@ -65,7 +86,20 @@ struct Dib {
             Put32(four, 0, m);
             b.insert(b.end(), four.begin(), four.end());
         }
+        b.insert(b.end(), gap.begin(), gap.end());
         b.insert(b.end(), rows.begin(), rows.end());
+        return b;
+    }
+
+    // The whole file, its header naming where the rows begin.
+    Bytes File() const {
+        const Bytes dib = Build();
+        Bytes b(14, 0);
+        b[0] = 'B';
+        b[1] = 'M';
+        Put32(b, 2, static_cast<std::uint32_t>(dib.size() + 14));
+        Put32(b, 10, static_cast<std::uint32_t>(14 + dib.size() - rows.size()));
+        b.insert(b.end(), dib.begin(), dib.end());
         return b;
     }
 };
@@ -493,6 +527,20 @@ TEST(BmpTest, CorruptedOrCutBlocksNeverReadPastTheirEnd) {
             .masks = {0xF800, 0x07E0, 0x1F},
             .rows = Bytes(16, 5)},
         Dib{.width = 3, .height = 2, .bitCount = 8, .clrUsed = 2, .table = table, .rows = Bytes(8, 1)},
+        Dib{.width = 3,
+            .height = 2,
+            .bitCount = 16,
+            .compression = 3,
+            .masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
+            .rows = Bytes(16, 5),
+            .headerSize = 124},
+        Dib{.width = 3,
+            .height = -2,
+            .bitCount = 8,
+            .clrUsed = 2,
+            .table = table,
+            .rows = Bytes(8, 1),
+            .headerSize = 108},
     };
     for (const Dib& sample : samples) {
         const Bytes valid = sample.Build();
@@ -507,7 +555,7 @@ TEST(BmpTest, CorruptedOrCutBlocksNeverReadPastTheirEnd) {
                 << size << ": " << rc;
         }
         // Any single header byte set to an extreme value gives a picture or a code, never a crash.
-        for (std::size_t at = 0; at < 40; ++at) {
+        for (std::size_t at = 0; at < sample.headerSize; ++at) {
             for (std::uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
                 Bytes bad = valid;
                 bad[at] = value;
@@ -526,5 +574,199 @@ TEST(BmpTest, CorruptedOrCutBlocksNeverReadPastTheirEnd) {
                 }
             }
         }
+    }
+}
+
+// BMP files with the larger info headers that other programs write by default (ImageMagick's
+// `convert x.png x.bmp`, for one): the pixels lie as with the 40-byte header, and the bit fields held in
+// the header say where each channel is.
+TEST_F(BmpFileTest, LargerInfoHeadersAreReadWithTheirBitFields) {
+    const std::vector<std::uint32_t> argb{0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    const std::vector<std::uint32_t> rgba{0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF};
+    Bytes table(8, 0);
+    table[4] = 30; // entry 1: blue 30, green 20, red 10
+    table[5] = 20;
+    table[6] = 10;
+    struct Case {
+        const char* name;
+        Dib dib;
+        Bgr left; // pixel (0, 0)
+        Bgr top;  // pixel (0, 1)
+    };
+    const Case cases[] = {
+        {"24-bit", Dib{.width = 1, .height = 2, .rows = {1, 2, 3, 0, 4, 5, 6, 0}}, {1, 2, 3}, {4, 5, 6}},
+        {"24-bit top-down",
+         Dib{.width = 1, .height = -2, .rows = {1, 2, 3, 0, 4, 5, 6, 0}},
+         {4, 5, 6},
+         {1, 2, 3}},
+        {"32-bit, bit fields of ImageMagick",
+         Dib{.width = 1,
+             .height = 2,
+             .bitCount = 32,
+             .compression = 3,
+             .masks = argb,
+             .rows = {1, 2, 3, 0x80, 4, 5, 6, 0}},
+         {1, 2, 3},
+         {4, 5, 6}},
+        {"32-bit, red in the highest byte",
+         Dib{.width = 1,
+             .height = 2,
+             .bitCount = 32,
+             .compression = 3,
+             .masks = rgba,
+             .rows = {0xFF, 1, 2, 3, 0, 4, 5, 6}},
+         {1, 2, 3},
+         {4, 5, 6}},
+        {"32-bit without bit fields",
+         Dib{.width = 1, .height = 2, .bitCount = 32, .rows = {1, 2, 3, 9, 4, 5, 6, 9}},
+         {1, 2, 3},
+         {4, 5, 6}},
+        {"16-bit 5-6-5",
+         Dib{.width = 1,
+             .height = 2,
+             .bitCount = 16,
+             .compression = 3,
+             .masks = {0xF800, 0x07E0, 0x001F},
+             .rows = {0xFF, 0xFF, 0, 0, 0x1F, 0, 0, 0}},
+         {248, 252, 248},
+         {248, 0, 0}},
+        {"16-bit 4-4-4 with alpha",
+         Dib{.width = 1,
+             .height = 2,
+             .bitCount = 16,
+             .compression = 3,
+             .masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
+             .rows = {0x84, 0xFF, 0, 0, 0x00, 0x0F, 0, 0}},
+         {0x40, 0x80, 0xF0},
+         {0, 0, 0xF0}},
+        {"16-bit without bit fields",
+         Dib{.width = 1, .height = 2, .bitCount = 16, .rows = {0xFF, 0x7F, 0, 0, 0, 0, 0, 0}},
+         {248, 248, 248},
+         {0, 0, 0}},
+        {"8-bit, the colour table after the header",
+         Dib{.width = 1,
+             .height = 2,
+             .bitCount = 8,
+             .clrUsed = 2,
+             .table = table,
+             .rows = {1, 0, 0, 0, 0, 0, 0, 0}},
+         {30, 20, 10},
+         {0, 0, 0}},
+    };
+    for (const std::uint32_t headerSize : {108u, 124u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << headerSize << "-byte header, " << c.name);
+            Dib dib = c.dib;
+            dib.headerSize = headerSize;
+            const Bytes file = dib.File();
+            const std::string path = PathOf("larger.bmp");
+            Put(path, file);
+            RasterImage image;
+            ASSERT_EQ(LoadBmpFile(image, path), Result::Success);
+            if (image.bytesPerPixel == 1) {
+                ASSERT_EQ(image.ExpandPalette(), Result::Success);
+            }
+            EXPECT_EQ(image.width, 1);
+            EXPECT_EQ(image.height, 2);
+            EXPECT_EQ(PixelOf(image, 0, 0), c.left);
+            EXPECT_EQ(PixelOf(image, 0, 1), c.top);
+            RasterImage fromMemory;
+            ASSERT_EQ(LoadBmpBytes(fromMemory, file.data(), file.size()), Result::Success);
+            if (fromMemory.bytesPerPixel == 1) {
+                ASSERT_EQ(fromMemory.ExpandPalette(), Result::Success);
+            }
+            EXPECT_EQ(fromMemory.data, image.data);
+            RasterImage fromBlock;
+            const Bytes block = dib.Build();
+            EXPECT_EQ(LoadPackedDib(fromBlock, block.data(), block.size()), Result::Success)
+                << "as the clipboard hands it over";
+        }
+    }
+    // Other header sizes are still refused, and a larger header cut short is a short file.
+    for (const std::uint32_t headerSize : {12u, 64u, 100u, 125u}) {
+        SCOPED_TRACE(headerSize);
+        Dib dib{.rows = {1, 2, 3, 0}, .headerSize = 108};
+        Bytes file = dib.File();
+        Put32(file, 14, headerSize);
+        RasterImage image;
+        EXPECT_EQ(LoadBmpBytes(image, file.data(), file.size()), Result::UnsupportedFormat);
+    }
+    const Bytes whole = Dib{.rows = {1, 2, 3, 0}, .headerSize = 124}.File();
+    RasterImage image;
+    EXPECT_EQ(LoadBmpBytes(image, whole.data(), 14 + 100), Result::FileReadFailed);
+}
+
+// The file header names where the rows begin; some writers leave bytes between the header (or the
+// colour table) and the rows.
+TEST_F(BmpFileTest, RowsAreReadFromTheOffsetTheFileHeaderNames) {
+    const Bytes junk{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    Bytes table(8, 0);
+    table[4] = 30;
+    struct Case {
+        const char* name;
+        Dib dib;
+        Bgr left;
+    };
+    const Case cases[] = {
+        {"24-bit", Dib{.width = 2, .rows = {1, 2, 3, 4, 5, 6, 0, 0}, .gap = junk}, {1, 2, 3}},
+        {"32-bit bit fields",
+         Dib{.width = 1,
+             .bitCount = 32,
+             .compression = 3,
+             .masks = {0xFF0000, 0xFF00, 0xFF},
+             .rows = {1, 2, 3, 0},
+             .gap = junk},
+         {1, 2, 3}},
+        {"8-bit",
+         Dib{.width = 1, .bitCount = 8, .clrUsed = 2, .table = table, .rows = {1, 0, 0, 0}, .gap = junk},
+         {30, 0, 0}},
+        {"124-byte header",
+         Dib{.width = 1,
+             .bitCount = 32,
+             .compression = 3,
+             .masks = {0xFF0000, 0xFF00, 0xFF},
+             .rows = {1, 2, 3, 0},
+             .headerSize = 124,
+             .gap = junk},
+         {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = c.dib.File();
+        const std::string path = PathOf("gap.bmp");
+        Put(path, file);
+        RasterImage image;
+        ASSERT_EQ(LoadBmpFile(image, path), Result::Success);
+        if (image.bytesPerPixel == 1) {
+            ASSERT_EQ(image.ExpandPalette(), Result::Success);
+        }
+        EXPECT_EQ(PixelOf(image, 0, 0), c.left);
+        RasterImage fromMemory;
+        ASSERT_EQ(LoadBmpBytes(fromMemory, file.data(), file.size()), Result::Success);
+        if (fromMemory.bytesPerPixel == 1) {
+            ASSERT_EQ(fromMemory.ExpandPalette(), Result::Success);
+        }
+        EXPECT_EQ(fromMemory.data, image.data);
+
+        // An offset that would put the rows inside the header, masks or table is not used; one past the
+        // end of the file leaves rows missing.
+        Bytes early = c.dib.File();
+        early.erase(early.end() - static_cast<std::ptrdiff_t>(c.dib.rows.size() + junk.size()),
+                    early.end() - static_cast<std::ptrdiff_t>(c.dib.rows.size()));
+        Put32(early, 2, static_cast<std::uint32_t>(early.size()));
+        for (const std::uint32_t offset : {0u, 14u, 20u, 54u}) {
+            SCOPED_TRACE(offset);
+            Put32(early, 10, offset);
+            RasterImage fallback;
+            ASSERT_EQ(LoadBmpBytes(fallback, early.data(), early.size()), Result::Success);
+            if (fallback.bytesPerPixel == 1) {
+                ASSERT_EQ(fallback.ExpandPalette(), Result::Success);
+            }
+            EXPECT_EQ(PixelOf(fallback, 0, 0), c.left);
+        }
+        Bytes past = file;
+        Put32(past, 10, static_cast<std::uint32_t>(file.size()));
+        RasterImage none;
+        EXPECT_EQ(LoadBmpBytes(none, past.data(), past.size()), Result::FileReadFailed);
     }
 }

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -224,6 +225,49 @@ TEST(FaultUndoJournalPair, TwoJournalsStartedTogetherKeepSeparateHistories) {
     EXPECT_EQ(States(first), firstStates);
 }
 
+// A journal that never took its folder (no Init, or every folder taken) holds no lock on the folder it
+// was given: whatever it is asked, the history another journal keeps there stays whole.
+TEST(FaultUndoJournalPair, AJournalWithoutItsFolderLeavesTheFolderOfAnotherAlone) {
+    const std::vector<Recording> asks = {
+        {"destroyed", [](UndoJournal&) { return Result::Success; }},
+        {"reset", [](UndoJournal& j) { return j.Reset(); }},
+        {"cleared",
+         [](UndoJournal& j) {
+             j.ClearFolder();
+             return Result::Success;
+         }},
+        {"recording", [](UndoJournal& j) { return j.RecordAdd({7}); }},
+    };
+    for (const Recording& ask : asks) {
+        SCOPED_TRACE(ask.name);
+        TempDir dir;
+        const std::string base = (dir.path / "UNDO").string();
+        PaintCanvas canvas;
+        ASSERT_EQ(canvas.Create(32, 32), Result::Success);
+        UndoJournal holder(base);
+        holder.Init(canvas);
+        ASSERT_EQ(holder.Folder(), base);
+        ASSERT_EQ(holder.Reset(), Result::Success);
+        ASSERT_EQ(holder.RecordAdd(Dab(canvas, 8.5f, 8.5f, 0.9f)), Result::Success);
+        const auto contents = [&base] {
+            std::map<std::string, std::vector<std::uint8_t>> files;
+            for (const auto& item : std::filesystem::directory_iterator(base)) {
+                files[item.path().filename().string()] = ReadBytes(item.path().string());
+            }
+            return files;
+        };
+        const auto before = contents();
+        {
+            UndoJournal stranger(base);
+            ask.record(stranger);
+            ask.record(stranger);
+        }
+        EXPECT_EQ(contents(), before);
+        UpdateRect rect = UpdateRect::PendingEmpty();
+        EXPECT_EQ(holder.Undo(rect), UndoAdd);
+    }
+}
+
 // Journals started at the same moment in separate threads, each on its own canvas: the folder's lock
 // keeps them apart as it keeps separate programs apart (they lock through separate handles).
 TEST(FaultUndoJournalPair, JournalsStartedAtTheSameMomentTakeDifferentFolders) {
@@ -247,7 +291,8 @@ TEST(FaultUndoJournalPair, JournalsStartedAtTheSameMomentTakeDifferentFolders) {
     for (int p = 0; p < kJournals; ++p) {
         EXPECT_EQ(outcomes[p], 0) << "journal " << p << " lost its history or could not start it";
     }
-    EXPECT_EQ(std::set<std::string>(folders.begin(), folders.end()).size(), static_cast<std::size_t>(kJournals));
+    EXPECT_EQ(std::set<std::string>(folders.begin(), folders.end()).size(),
+              static_cast<std::size_t>(kJournals));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "persistence/PictureFile.h"
 #include "persistence/PngFile.h"
 #include "persistence/SafeFileWriter.h"
+#include "tests/persistence/HandMadePng.h"
 #include "tests/persistence/PaintFileTestSupport.h"
 
 using namespace testsupport;
@@ -21,78 +22,6 @@ std::uint32_t BigEndian32(const Bytes& b, std::size_t at) {
     return (static_cast<std::uint32_t>(b.at(at)) << 24) | (static_cast<std::uint32_t>(b.at(at + 1)) << 16) |
            (static_cast<std::uint32_t>(b.at(at + 2)) << 8) | static_cast<std::uint32_t>(b.at(at + 3));
 }
-
-void PutBigEndian32(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-    }
-}
-
-std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        c ^= bytes[i];
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t Adler32(const Bytes& bytes) {
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (std::uint8_t v : bytes) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
-
-void PutChunk(Bytes& out, const char* type, const Bytes& data) {
-    PutBigEndian32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    PutBigEndian32(out, Crc32(out.data() + typeAt, data.size() + 4));
-}
-
-// A PNG file made by hand, independently of the library: the scan lines (each with its filter byte)
-// go into one stored deflate block.
-struct HandMadePng {
-    std::uint32_t width = 1;
-    std::uint32_t height = 1;
-    std::uint8_t bitDepth = 8;
-    std::uint8_t colourType = 2;
-    std::uint8_t interlace = 0;
-    Bytes scanLines{};
-    Bytes palette{};      // PLTE data
-    Bytes transparency{}; // tRNS data
-
-    Bytes Build() const {
-        Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        Bytes header;
-        PutBigEndian32(header, width);
-        PutBigEndian32(header, height);
-        header.insert(header.end(), {bitDepth, colourType, 0, 0, interlace});
-        PutChunk(out, "IHDR", header);
-        if (!palette.empty()) {
-            PutChunk(out, "PLTE", palette);
-        }
-        if (!transparency.empty()) {
-            PutChunk(out, "tRNS", transparency);
-        }
-        Bytes z = {0x78, 0x01, 0x01};
-        const auto len = static_cast<std::uint16_t>(scanLines.size());
-        z.insert(z.end(), {static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8),
-                           static_cast<std::uint8_t>(~len), static_cast<std::uint8_t>(~len >> 8)});
-        z.insert(z.end(), scanLines.begin(), scanLines.end());
-        PutBigEndian32(z, Adler32(scanLines));
-        PutChunk(out, "IDAT", z);
-        PutChunk(out, "IEND", {});
-        return out;
-    }
-};
 
 // Red, green, blue of a pixel of a 24-bit image.
 std::array<int, 3> Rgb(const RasterImage& image, int x, int y) {
@@ -174,7 +103,9 @@ TEST(PngFileTest, PaintingsCompressWellBelowTheirBmpSize) {
     EXPECT_EQ(back.data, image.data);
 }
 
-TEST(PngFileTest, EveryKindOfPngBecomesA24BitPictureOfItsStoredColours) {
+// Transparency is flattened over white, the colour of a new canvas: alpha 0 gives white, partial alpha
+// the colour blended with white (255 - round((255 - colour) × alpha / 255)).
+TEST(PngFileTest, EveryKindOfPngBecomesA24BitPictureOfItsColoursOverWhite) {
     struct Case {
         const char* name;
         HandMadePng png;
@@ -183,15 +114,30 @@ TEST(PngFileTest, EveryKindOfPngBecomesA24BitPictureOfItsStoredColours) {
     };
     const std::vector<Case> cases = {
         {"rgb", {.width = 2, .scanLines = {0, 10, 20, 30, 40, 50, 60}}, {10, 20, 30}, {40, 50, 60}},
-        {"rgba: alpha dropped, colour kept",
+        {"rgba: transparent and half transparent",
          {.width = 2, .colourType = 6, .scanLines = {0, 10, 20, 30, 0, 40, 50, 60, 128}},
+         {255, 255, 255},
+         {147, 152, 157}},
+        {"rgba: opaque and half-transparent red",
+         {.width = 2, .colourType = 6, .scanLines = {0, 10, 20, 30, 255, 255, 0, 0, 128}},
          {10, 20, 30},
-         {40, 50, 60}},
+         {255, 127, 127}},
         {"grey", {.width = 2, .colourType = 0, .scanLines = {0, 7, 200}}, {7, 7, 7}, {200, 200, 200}},
         {"grey with alpha",
          {.width = 2, .colourType = 4, .scanLines = {0, 7, 0, 200, 90}},
-         {7, 7, 7},
-         {200, 200, 200}},
+         {255, 255, 255},
+         {236, 236, 236}},
+        {"rgb with a transparent colour",
+         {.width = 2, .scanLines = {0, 10, 20, 30, 40, 50, 60}, .transparency = {0, 10, 0, 20, 0, 30}},
+         {255, 255, 255},
+         {40, 50, 60}},
+        {"16-bit rgba keeps the high bytes",
+         {.width = 2,
+          .bitDepth = 16,
+          .colourType = 6,
+          .scanLines = {0, 10, 99, 20, 1, 30, 255, 255, 7, 40, 0, 50, 0, 60, 7, 0, 255}},
+         {10, 20, 30},
+         {255, 255, 255}},
         {"one-bit grey",
          {.width = 2, .bitDepth = 1, .colourType = 0, .scanLines = {0, 0x40}},
          {0, 0, 0},
@@ -201,8 +147,8 @@ TEST(PngFileTest, EveryKindOfPngBecomesA24BitPictureOfItsStoredColours) {
           .colourType = 3,
           .scanLines = {0, 1, 0},
           .palette = {1, 2, 3, 250, 150, 50},
-          .transparency = {0, 0}},
-         {250, 150, 50},
+          .transparency = {255, 128}},
+         {252, 202, 152},
          {1, 2, 3}},
         {"16-bit rgb keeps the high bytes",
          {.width = 2, .bitDepth = 16, .scanLines = {0, 10, 99, 20, 1, 30, 255, 40, 0, 50, 0, 60, 7}},
@@ -247,6 +193,41 @@ TEST(PngFileTest, AnInterlacedPictureReadsAsThePlainOne) {
     EXPECT_EQ(fromInterlaced.data, fromPlain.data);
     EXPECT_EQ(Rgb(fromInterlaced, 2, 2), (std::array<int, 3>{3, 3, 3})) << "top right";
     EXPECT_EQ(Rgb(fromInterlaced, 1, 0), (std::array<int, 3>{22, 22, 22})) << "bottom middle";
+}
+
+// Transparent pixels that arrive in the seven interlaced passes are flattened as the plain ones are.
+TEST(PngFileTest, AnInterlacedTransparentPictureReadsAsThePlainOne) {
+    // A 3 × 3 grey picture with alpha (grey, alpha per pixel), alpha 0 in the middle row.
+    const auto g = [](int x, int y) { return static_cast<std::uint8_t>(10 * y + x + 1); };
+    const auto a = [](int, int y) { return static_cast<std::uint8_t>(y == 1 ? 0 : 100 * y + 55); };
+    Bytes plainLines;
+    for (int y = 0; y < 3; ++y) {
+        plainLines.push_back(0);
+        for (int x = 0; x < 3; ++x) {
+            plainLines.insert(plainLines.end(), {g(x, y), a(x, y)});
+        }
+    }
+    const HandMadePng plain{.width = 3, .height = 3, .colourType = 4, .scanLines = plainLines};
+    // Pass 1: (0,0); 4: (2,0); 5: row 2 at columns 0, 2; 6: column 1 of rows 0 and 2; 7: row 1.
+    const HandMadePng interlaced{.width = 3,
+                                 .height = 3,
+                                 .colourType = 4,
+                                 .interlace = 1,
+                                 .scanLines = {0,       g(0, 0), a(0, 0), 0,       g(2, 0), a(2, 0),
+                                               0,       g(0, 2), a(0, 2), g(2, 2), a(2, 2), 0,
+                                               g(1, 0), a(1, 0), 0,       g(1, 2), a(1, 2), 0,
+                                               g(0, 1), a(0, 1), g(1, 1), a(1, 1), g(2, 1), a(2, 1)}};
+    RasterImage fromPlain;
+    const Bytes plainFile = plain.Build();
+    ASSERT_EQ(LoadPngBytes(fromPlain, plainFile.data(), plainFile.size()), Result::Success);
+    RasterImage fromInterlaced;
+    const Bytes interlacedFile = interlaced.Build();
+    ASSERT_EQ(LoadPngBytes(fromInterlaced, interlacedFile.data(), interlacedFile.size()), Result::Success);
+    EXPECT_EQ(fromInterlaced.data, fromPlain.data);
+    EXPECT_EQ(Rgb(fromPlain, 1, 1), (std::array<int, 3>{255, 255, 255})) << "the transparent middle row";
+    EXPECT_EQ(Rgb(fromPlain, 0, 0), (std::array<int, 3>{21, 21, 21})) << "bottom left, opaque";
+    // Top left: grey 1 at alpha 55 is 255 - round(254 × 55 / 255) = 200.
+    EXPECT_EQ(Rgb(fromPlain, 0, 2), (std::array<int, 3>{200, 200, 200}));
 }
 
 // A banner wider than the library's default cap of a million pixels a side is a picture like any other.
@@ -341,6 +322,7 @@ TEST(PngFileTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(SavePngFile(image, dir.File("missing/picture.png")), Result::FileOpenFailed);
 }
 
+// The extension in any case of its letters chooses the kind: a name typed "x.Png" is a PNG file.
 TEST(PictureFileTest, TheExtensionChoosesTheKindOfFile) {
     TempDir dir;
     const RasterImage image = Patterned(3, 2);
@@ -348,9 +330,9 @@ TEST(PictureFileTest, TheExtensionChoosesTheKindOfFile) {
         const char* name;
         const char* kind; // "BM", "PNG" or nullptr for a refused name
     };
-    for (const Case c :
-         {Case{"a.bmp", "BM"}, Case{"b.BMP", "BM"}, Case{"c.png", "PNG"}, Case{"d.PNG", "PNG"},
-          Case{"e.Png", nullptr}, Case{"f.jpg", nullptr}, Case{"g", nullptr}, Case{"h.png.txt", nullptr}}) {
+    for (const Case c : {Case{"a.bmp", "BM"}, Case{"b.BMP", "BM"}, Case{"c.png", "PNG"}, Case{"d.PNG", "PNG"},
+                         Case{"e.Png", "PNG"}, Case{"i.bMp", "BM"}, Case{"f.jpg", nullptr},
+                         Case{"g", nullptr}, Case{"h.png.txt", nullptr}}) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File(c.name);
         EXPECT_EQ(HasPictureExtension(path), c.kind != nullptr);

@@ -15,6 +15,7 @@
 #include "engine/PaintCanvas.h"
 #include "persistence/Bmp.h"
 #include "persistence/PngFile.h"
+#include "tests/persistence/HandMadePng.h"
 
 namespace {
 
@@ -280,6 +281,32 @@ TEST_F(NurimokoRenderTest, APngPictureStartsACanvasAsABmpPictureDoes) {
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.err.find("-12"), std::string::npos) << broken.err;
     EXPECT_FALSE(fs::exists(File("out.mb")));
+}
+
+// A picture with transparency lies on the white of a new canvas, as in the program; the output's
+// extension may be written in any case.
+TEST_F(NurimokoRenderTest, ATransparentPngLiesOverWhite) {
+    const testsupport::HandMadePng png{
+        .width = 3, .colourType = 6, .scanLines = {0, 0, 0, 0, 0, 255, 0, 0, 128, 0, 0, 255, 255}};
+    WriteBytes(File("clear.png"), png.Build());
+    for (const char* output : {"rendered.png", "rendered.Bmp"}) {
+        SCOPED_TRACE(output);
+        const ToolRun run = Tool({File("clear.png"), File(output)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        RasterImage back;
+        const std::vector<std::uint8_t> bytes = ReadBytes(File(output));
+        ASSERT_EQ(output[9] == 'p' ? LoadPngBytes(back, bytes.data(), bytes.size())
+                                   : LoadBmpBytes(back, bytes.data(), bytes.size()),
+                  Result::Success);
+        ASSERT_EQ(back.width, 3);
+        const auto rgb = [&back](int x) {
+            const std::uint8_t* p = back.PixelAt(x, 0);
+            return std::vector<int>{p[2], p[1], p[0]};
+        };
+        EXPECT_EQ(rgb(0), (std::vector<int>{255, 255, 255})) << "transparent";
+        EXPECT_EQ(rgb(1), (std::vector<int>{255, 127, 127})) << "half-transparent red";
+        EXPECT_EQ(rgb(2), (std::vector<int>{0, 0, 255})) << "opaque blue";
+    }
 }
 
 TEST_F(NurimokoRenderTest, InfoDescribesADocument) {

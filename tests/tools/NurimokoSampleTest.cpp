@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -233,6 +234,9 @@ TEST_F(NurimokoSampleTest, RefusesBadArgumentsWithoutWriting) {
         {"marks in a document", {"--brush", "simple", "--marks", "--out", (dir / "never.mb").string()}},
         {"option without its value", {"--brush", "simple", "--out"}},
         {"unknown option", {"--brush", "simple", "--speed", "3", "--out", out.string()}},
+        {"no random strokes", {"--random-strokes", "0", "--out", out.string()}},
+        {"random strokes not whole", {"--random-strokes", "2.5", "--out", out.string()}},
+        {"random strokes twice", {"--random-strokes", "2", "--random-strokes", "3", "--out", out.string()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -414,6 +418,42 @@ TEST_F(NurimokoSampleTest, StrokesArePaintedInOrderAndColoursCarryOver) {
     for (const Metaball& m : erased) {
         EXPECT_GT(m.x, 60.5f);
     }
+}
+
+TEST_F(NurimokoSampleTest, RandomStrokesComeFirstAndAreTheSameOnEveryRun) {
+    const std::vector<std::string> three = {"--canvas", "240x120", "--clock", "5", "--random-strokes", "3"};
+    const std::string first = Document("three-a", three);
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_TRUE(first == Document("three-b", three)) << "two runs of the same random strokes differ";
+
+    // Fewer strokes are the first of more: each stroke is drawn from the same sequence.
+    const std::vector<Metaball> twoBalls =
+        Metaballs("two", {"--canvas", "240x120", "--clock", "5", "--random-strokes", "2"});
+    PaintCanvas loaded;
+    ASSERT_EQ(loaded.LoadPaintFile((dir / "three-a.mb").string()), Result::Success);
+    const std::vector<Metaball>& threeBalls = loaded.store->records;
+    ASSERT_FALSE(twoBalls.empty());
+    ASSERT_GT(threeBalls.size(), twoBalls.size());
+    for (std::size_t i = 0; i < twoBalls.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(std::memcmp(&twoBalls[i], &threeBalls[i], sizeof(MaterialBlock)), 0);
+        ASSERT_EQ(twoBalls[i].x, threeBalls[i].x);
+        ASSERT_EQ(twoBalls[i].y, threeBalls[i].y);
+        ASSERT_EQ(twoBalls[i].z, threeBalls[i].z);
+    }
+    // Each stroke has a colour of its own.
+    EXPECT_FALSE(twoBalls.front().red == threeBalls.back().red &&
+                 twoBalls.front().green == threeBalls.back().green &&
+                 twoBalls.front().blue == threeBalls.back().blue);
+
+    // Strokes given on the command line follow the random ones.
+    const std::vector<Metaball> then =
+        Metaballs("then", {"--canvas", "240x120", "--clock", "5", "--random-strokes", "2", "--brush",
+                           "simple", "--brush-size", "20", "--points", "20,80"});
+    ASSERT_EQ(then.size(), twoBalls.size() + 1);
+    EXPECT_FLOAT_EQ(then.back().x, 20.5f);
+    EXPECT_FLOAT_EQ(then.back().y, 80.5f);
+    EXPECT_FLOAT_EQ(then.back().innerRadius, 5.0f);
 }
 
 TEST_F(NurimokoSampleTest, ArcGoesTheShorterWayRoundFromItsStart) {
