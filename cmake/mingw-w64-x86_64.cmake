@@ -25,6 +25,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# No interprocedural register allocation. On Windows GCC takes an inline or template function that a
+# file defines (kept in a COMDAT section) for the one the program will run, and lets its callers keep
+# values in the registers that this copy leaves alone. The linker keeps one copy of such a function
+# for the whole program, though, which may come from another library compiled otherwise: Qt's random
+# numbers kept a pointer across std::mt19937's refill in a register that the program's own copy of it
+# uses, and every QTemporaryDir wrote through the spoilt pointer. This holds for every library linked
+# into the program (Qt, GoogleTest, libpng), which are built with this file.
+set(CMAKE_C_FLAGS_INIT "-fno-ipa-ra")
+set(CMAKE_CXX_FLAGS_INIT "-fno-ipa-ra")
+
 # One self-contained .exe per program: the compiler's own libraries and zlib are linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(ZLIB_USE_STATIC_LIBS ON)

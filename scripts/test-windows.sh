@@ -38,6 +38,14 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 
 step() { printf '\n== %s (%ds)\n' "$1" "$((SECONDS - started))"; }
 
+# GoogleTest and libpng are linked into the same programs as the project's code and are built with the
+# same tool chain file: when it changes (its compiler flags), they are built again, and the program's
+# build folder takes the new flags (CMake keeps the first ones in its cache).
+toolchain_stamp_text="tool chain $(sha256sum <"$toolchain" | cut -c1-16)"
+if [ "$(cat "$out/nurimoko-toolchain.stamp" 2>/dev/null)" != "$toolchain_stamp_text" ]; then
+  rm -rf "$deps" "$out/googletest" "$out/libpng" "$out/nurimoko/CMakeCache.txt"
+fi
+
 step "GoogleTest for Windows"
 if [ ! -f "$deps/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake -S /usr/src/googletest -B "$out/googletest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -59,6 +67,7 @@ if [ ! -f "$deps/lib/libpng.a" ]; then
   cmake --build "$out/libpng" --parallel "$jobs" >/dev/null
   cmake --install "$out/libpng" >/dev/null
 fi
+echo "$toolchain_stamp_text" >"$out/nurimoko-toolchain.stamp"
 
 step "static Qt 6 for Windows"
 qt_started=$SECONDS

@@ -25,7 +25,9 @@ options=(-release -static -xplatform win32-g++ -qt-host-path /usr -nomake exampl
   -no-feature-sql -no-feature-network -no-feature-testlib -no-feature-concurrent
   -no-feature-printsupport -no-feature-xml -no-feature-direct2d -no-feature-vulkan
   -feature-tabletevent)
-stamp_text="qt6-base $(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo unknown); ${options[*]}; wintab off 1; directwrite with direct2d 1"
+# The stamp names the source version, the options, the two changes made to the source (with a number
+# that grows when one changes) and the tool chain file's contents (its compiler flags).
+stamp_text="qt6-base $(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo unknown); ${options[*]}; wintab off 1; directwrite with direct2d 1; tool chain $(sha256sum <"$toolchain" | cut -c1-16)"
 stamp="$prefix/nurimoko-qt.stamp"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ] && [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
   echo reused
@@ -95,6 +97,8 @@ mkdir -p "$work/build"
   "${launcher[@]}" >"$work/configure.log" 2>&1) || { tail -40 "$work/configure.log"; exit 1; }
 # Without the tool chain the build would silently target Linux: make sure it targets Windows.
 grep -q "QT_FEATURE_tabletevent:INTERNAL=ON" "$work/build/CMakeCache.txt"
+grep -q "^CMAKE_CXX_FLAGS:STRING=.*-fno-ipa-ra" "$work/build/CMakeCache.txt" ||
+  { echo "the tool chain's compiler flags did not reach Qt's build" >&2; exit 1; }
 grep -q "CMAKE_SYSTEM_NAME:INTERNAL=Windows\|CMAKE_SYSTEM_NAME:STRING=Windows" "$work/build/CMakeCache.txt" ||
   grep -q "x86_64-w64-mingw32" "$work/build/CMakeCache.txt"
 cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
