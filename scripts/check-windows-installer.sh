@@ -16,7 +16,7 @@ set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 setup=$(realpath "${1:?the installer}")
 display_number=${DISPLAY_NUMBER:-92}
-for tool in Xvfb openbox xdotool xprop xwininfo import convert chattr; do
+for tool in Xvfb openbox xdotool xprop xwininfo xclip import convert chattr; do
     command -v "$tool" > /dev/null || { echo "missing: $tool"; exit 2; }
 done
 
@@ -95,12 +95,16 @@ drag() { # x0 y x1
     xdotool mouseup 1
     sleep 0.7
 }
-# Types a name into the file dialog that has the focus, and confirms it.
+# Puts a name into the file dialog that has the focus, and confirms it. xdotool cannot type Japanese
+# letters into a Wine window (it sends them as keys of a keyboard map that Wine does not follow), so
+# the name goes through the clipboard and is pasted, as a painter may paste one too.
 type_name() {
     sleep 1
+    printf '%s' "$1" | xclip -selection clipboard -i
     xdotool key ctrl+a
-    xdotool type --delay 30 "$1"
-    sleep 0.3
+    sleep 0.2
+    xdotool key ctrl+v
+    sleep 0.5
     xdotool key Return
 }
 registered() { "$wine" reg query "$1" /ve 2> /dev/null | tr -d '\r' | grep -q "$2"; }

@@ -20,9 +20,12 @@ if [ "${1:-}" = windows ]; then
   # googletest: GoogleTest's sources (/usr/src/googletest), built with the cross compiler;
   # libz-mingw-w64-dev: zlib for Windows, which libpng (built from Debian's source) needs.
   # nsis: makensis writes the installer; xvfb, openbox, xdotool, x11-utils, imagemagick: the program's
-  # windows under Wine are driven and photographed (scripts/check-windows.sh).
+  # windows under Wine are driven and photographed (scripts/check-windows.sh); xclip: Japanese names
+  # reach Wine's file dialogs through the clipboard (xdotool cannot type them there); e2fsprogs
+  # (chattr): the program's folder is made unwritable, as Program Files is on Windows
+  # (scripts/check-windows-installer.sh).
   packages+=(g++-mingw-w64-x86-64-posix googletest libz-mingw-w64-dev dpkg-dev wine64 nsis locales
-             openbox xdotool x11-utils imagemagick)
+             openbox xdotool x11-utils imagemagick xclip e2fsprogs)
 fi
 
 missing=()

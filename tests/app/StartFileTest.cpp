@@ -21,11 +21,19 @@ TEST(StartFileArguments, TheFirstArgumentIsTheFileAsAnAbsolutePath) {
     const std::vector<Case> cases = {
         {{"nurimoko"}, QString()},
         {{"nurimoko", ""}, QString()},
-        {{"nurimoko", "/home/a/絵.mb"}, "/home/a/絵.mb"},
         {{"nurimoko", "painting.mb"}, here + "/painting.mb"},
         {{"nurimoko", "pictures/../sky.png"}, here + "/sky.png"},
+#ifdef _WIN32
+        // As Explorer hands a painting over ("%1"), and as other programs may.
+        {{"nurimoko", "C:\\Users\\a\\絵.mb"}, "C:/Users/a/絵.mb"},
+        {{"nurimoko", "C:/Users/a/絵.mb"}, "C:/Users/a/絵.mb"},
+        {{"nurimoko", "file:///C:/Users/a/%E7%B5%B5.mb"}, "C:/Users/a/絵.mb"},
+        {{"nurimoko", "C:\\first.mb", "C:\\second.mb"}, "C:/first.mb"},
+#else
+        {{"nurimoko", "/home/a/絵.mb"}, "/home/a/絵.mb"},
         {{"nurimoko", "file:///home/a/%E7%B5%B5.mb"}, "/home/a/絵.mb"},
         {{"nurimoko", "/first.mb", "/second.mb"}, "/first.mb"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
