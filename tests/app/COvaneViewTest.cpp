@@ -227,6 +227,9 @@ TEST_F(CanvasView, DocumentProgressChangesThePaneOnlyWhenItsTextChanges) {
 }
 
 TEST_F(CanvasView, RedrawAllGoesThroughEveryBand) {
+    // The start is over (its timer names the brush on the status line): on a slow machine it would
+    // otherwise tick while the redraw shows its progress.
+    view->OnStartTimer();
     Drag(QPoint(10, 10), QPoint(60, 10));
     std::vector<int> seen;
     QObject::connect(view.get(), &COvaneView::statusTextChanged, view.get(), [&](const QString& text) {
@@ -240,7 +243,8 @@ TEST_F(CanvasView, RedrawAllGoesThroughEveryBand) {
     EXPECT_EQ(seen.front(), 1);
     EXPECT_EQ(seen.back(), 10);
     EXPECT_EQ(RenderedAt(QPoint(30, 10)), before);
-    EXPECT_TRUE(view->StatusText().startsWith(QStringLiteral("処理時間: ")));
+    EXPECT_TRUE(view->StatusText().startsWith(QStringLiteral("処理時間: ")))
+        << view->StatusText().toStdString();
 }
 
 TEST_F(CanvasView, PixelInfoReportsThePixelOrThatThereIsNoPaint) {

@@ -274,6 +274,9 @@ TEST_F(RecoveryView, AcceptedCopyIsRestoredUntitledAndModifiedNamingItsFile) {
     ASSERT_EQ(expected.Render(all), Result::Success);
     expected.EndOperation();
 
+    // The painter's answer outlasts the start timer's tick (which names the brush on the status line):
+    // the start is over before the restored painting names its file there.
+    view->OnStartTimer();
     view->OfferRecoveryCopies();
     EXPECT_EQ(prompts->restoreQuestions, QStringList{QString::fromUtf8(ShellText::RecoveryOffer)});
     EXPECT_EQ(view->Canvas().width, 200);
@@ -282,7 +285,8 @@ TEST_F(RecoveryView, AcceptedCopyIsRestoredUntitledAndModifiedNamingItsFile) {
     EXPECT_TRUE(view->Modified());
     EXPECT_TRUE(view->CurrentPath().isEmpty());
     EXPECT_EQ(view->RecoveredFrom(), QStringLiteral("/home/painter/港.mb"));
-    EXPECT_TRUE(view->StatusText().contains(QStringLiteral("/home/painter/港.mb")));
+    EXPECT_TRUE(view->StatusText().contains(QStringLiteral("/home/painter/港.mb")))
+        << view->StatusText().toStdString();
     EXPECT_FALSE(view->Journal()->CanUndo());
     // The copy is now this program's own, so it is not offered again while this program runs.
     EXPECT_FALSE(QFile::exists(left));
