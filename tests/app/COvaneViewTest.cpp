@@ -34,7 +34,13 @@ TEST_F(CanvasView, InitialUpdateMakesAWhiteCanvasAndStartsTheHistory) {
     EXPECT_EQ(view->Canvas().renderedImage.PixelAt(0, 0)[0], 255);
 }
 
-TEST_F(CanvasView, StartTimerSetsTheCaptionOnce) {
+// The view as it is before its start timer has ticked.
+class CanvasViewStart : public ViewFixture {
+protected:
+    CanvasViewStart() { startAtOnce = false; }
+};
+
+TEST_F(CanvasViewStart, StartTimerSetsTheCaptionOnce) {
     EXPECT_TRUE(view->Caption().isEmpty());
     QEventLoop loop;
     QTimer::singleShot(250, &loop, &QEventLoop::quit);
@@ -227,9 +233,6 @@ TEST_F(CanvasView, DocumentProgressChangesThePaneOnlyWhenItsTextChanges) {
 }
 
 TEST_F(CanvasView, RedrawAllGoesThroughEveryBand) {
-    // The start is over (its timer names the brush on the status line): on a slow machine it would
-    // otherwise tick while the redraw shows its progress.
-    view->OnStartTimer();
     Drag(QPoint(10, 10), QPoint(60, 10));
     std::vector<int> seen;
     QObject::connect(view.get(), &COvaneView::statusTextChanged, view.get(), [&](const QString& text) {

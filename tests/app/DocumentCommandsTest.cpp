@@ -157,9 +157,6 @@ TEST_F(DocumentCommands, FailedSaveKeepsFlagAndPath) {
 }
 
 TEST_F(DocumentCommands, OpenReadsThePaintingBackAndRestartsTheHistory) {
-    // The start is over (its timer puts the program's name in the caption): on a slow machine it would
-    // otherwise tick while the commands below wait for their work.
-    view->OnStartTimer();
     PaintSomething();
     prompts->savePath = Path("round.mb");
     view->OnCommand(Cmd::FileSaveAs);

@@ -274,9 +274,6 @@ TEST_F(RecoveryView, AcceptedCopyIsRestoredUntitledAndModifiedNamingItsFile) {
     ASSERT_EQ(expected.Render(all), Result::Success);
     expected.EndOperation();
 
-    // The painter's answer outlasts the start timer's tick (which names the brush on the status line):
-    // the start is over before the restored painting names its file there.
-    view->OnStartTimer();
     view->OfferRecoveryCopies();
     EXPECT_EQ(prompts->restoreQuestions, QStringList{QString::fromUtf8(ShellText::RecoveryOffer)});
     EXPECT_EQ(view->Canvas().width, 200);

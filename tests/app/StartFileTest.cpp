@@ -43,6 +43,7 @@ TEST(StartFileArguments, TheFirstArgumentIsTheFileAsAnAbsolutePath) {
 
 class StartFile : public ViewFixture {
 protected:
+    StartFile() { startAtOnce = false; }
     QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 };
 

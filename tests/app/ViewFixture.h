@@ -32,6 +32,12 @@ protected:
         view->show();
         view->InitialUpdate();
         QApplication::processEvents();
+        // The start timer's work (the caption, the brush on the status line) done at once: on a slow
+        // machine (under Wine) the timer would tick in the middle of a test's commands and overwrite what
+        // they show. Fixtures that check the start itself keep it for later.
+        if (startAtOnce) {
+            view->OnStartTimer();
+        }
     }
     // Lets a fixture change where the view keeps its files before the view is made.
     virtual void AdjustOptions(ViewOptions&) {}
@@ -69,6 +75,7 @@ protected:
     }
 
     bool withDialogs = false;
+    bool startAtOnce = true;
     QTemporaryDir dir;
     std::unique_ptr<COvaneView> view;
     FakePrompts* prompts = nullptr;
