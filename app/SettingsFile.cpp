@@ -264,18 +264,6 @@ FirstStartPlaces PlacesBeside(const QRect& area, QSize toolBox, QSize canvasDial
     return places;
 }
 
-std::optional<QPoint> SettledCorner(const QRect& frame, QSize windowSize,
-                                    const std::function<QPoint(QSize)>& corner) {
-    if (frame.size() == windowSize) {
-        return std::nullopt;
-    }
-    const QPoint to = corner(frame.size());
-    if (to == frame.topLeft()) {
-        return std::nullopt;
-    }
-    return to;
-}
-
 namespace {
 // How long a window manager may take to frame a window that was just shown.
 constexpr int FrameSettleMilliseconds = 300;
@@ -322,15 +310,11 @@ void PlaceDialog(const ProfileFile& profile, const char* section, QWidget* dialo
         return;
     }
     dialog->showNormal();
-    // Some platforms frame a window as it is shown, a window manager does it a moment later. The first
-    // start's corner of one tool window depends on the other's frame as well, which may become known
-    // only after this one was placed: the corner is worked out again once both have had their time.
-    const auto settle = [dialog, corner] {
-        if (!dialog->isVisible()) {
-            return;
-        }
-        if (const std::optional<QPoint> to = SettledCorner(dialog->frameGeometry(), dialog->size(), corner)) {
-            dialog->move(*to);
+    // Some platforms frame a window as it is shown, a window manager does it a moment later.
+    const auto settle = [dialog, expected, corner] {
+        const QSize framed = dialog->frameGeometry().size();
+        if (dialog->isVisible() && framed != dialog->size() && framed != expected) {
+            dialog->move(corner(framed));
         }
     };
     settle();

@@ -86,13 +86,6 @@ void Read(const QString& path, QWidget* toolBox, QWidget* canvasDialog, ColorBut
 bool Write(const QString& path, const QWidget* toolBox, const QWidget* canvasDialog,
            const ColorButtonGrid* palette, std::optional<bool> penPressure = std::nullopt);
 
-// Where a shown tool window goes once it is framed: nowhere while its frame is not known (`frame` the
-// size of the window itself) or already at `corner` for its frame's size, else that corner. `corner`
-// may depend on the other tool window's frame, so a frame of the size first guessed is no reason to
-// stay.
-std::optional<QPoint> SettledCorner(const QRect& frame, QSize windowSize,
-                                    const std::function<QPoint(QSize)>& corner);
-
 // The parts, for the callers that need only one.
 // `firstStart` gives the corner for a frame of a size when the section holds no place.
 void PlaceDialog(const ProfileFile& profile, const char* section, QWidget* dialog, QRect screen,

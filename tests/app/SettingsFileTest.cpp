@@ -220,37 +220,6 @@ TEST(SettingsFilePlaces, FirstStartPlacesStayInTheFreeAreaWithoutOverlapping) {
     EXPECT_EQ(places.canvasDialog, QPoint(tiny.left(), tiny.top()));
 }
 
-TEST(SettingsFilePlaces, AFramedToolWindowFollowsTheOtherWindowsFrame) {
-    // The canvas dialog's first-start corner: left of the tool box at the right edge of the area. The tool
-    // box's frame is 326 wide once framed, 314 (its inside) while only guessed.
-    const QRect area(0, 90, 1600, 790);
-    QSize toolBoxFrame(326, 640);
-    const std::function<QPoint(QSize)> corner = [&](QSize frame) {
-        return SettingsFile::PlacesBeside(area, toolBoxFrame, frame).canvasDialog;
-    };
-    const QSize inside(364, 446);
-    const QSize framed(376, 470);
-    struct Case {
-        const char* name;
-        QRect frame;
-        QSize toolBoxFrame;
-        std::optional<QPoint> to;
-    };
-    for (const Case& c : {
-             Case{"not framed yet: stays", QRect(QPoint(910, 90), inside), QSize(326, 640), std::nullopt},
-             Case{"framed and where its frame belongs: stays", QRect(QPoint(898, 90), framed),
-                  QSize(326, 640), std::nullopt},
-             Case{"placed while the tool box's frame was a guess: moves beside the framed tool box",
-                  QRect(QPoint(910, 90), framed), QSize(326, 640), QPoint(898, 90)},
-             Case{"framed as first guessed, the tool box framed wider since: moves",
-                  QRect(QPoint(898, 90), framed), QSize(340, 640), QPoint(884, 90)},
-         }) {
-        SCOPED_TRACE(c.name);
-        toolBoxFrame = c.toolBoxFrame;
-        EXPECT_EQ(SettingsFile::SettledCorner(c.frame, inside, corner), c.to);
-    }
-}
-
 TEST_F(SettingsFileTest, PositionsArePulledBackOntoTheScreen) {
     WriteText(path, "[Dialog_toolbox]\r\nTop=-40\r\nLeft=5000\r\nDisplay=1\r\n"
                     "[Dialog_background]\r\nTop=99999\r\nLeft=-7\r\nDisplay=1\r\n");
