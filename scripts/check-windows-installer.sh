@@ -68,20 +68,35 @@ gone() { ! alive; }
 painted() { alive && ! is_white "$@"; }
 windows_name() { local p=${1#"$WINEPREFIX/drive_c"}; [ "$p" != "$1" ] && printf 'C:%s' "${p//\//\\}" || printf 'Z:%s' "${1//\//\\}"; }
 main_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1; }
-# A visible window of the given name other than the main window (a question or a dialog).
+# A visible window of the given name other than the main window and the tool windows (a question or a
+# dialog).
 other_window() {
     for w in $(xdotool search --onlyvisible --name "$1" 2> /dev/null); do
-        [ "$w" != "${main:-0}" ] && { echo "$w"; return 0; }
+        [ "$w" = "${main:-0}" ] && continue
+        case $(xdotool getwindowname "$w" 2> /dev/null) in 道具箱 | キャンバス) continue ;; esac
+        echo "$w"
+        return 0
+    done
+    return 1
+}
+# The program's windows (xdotool finds them by the executable's name as their class).
+program_windows() { xdotool search --onlyvisible --class nurimoko.exe 2> /dev/null | sort; }
+# A main window of the program (not a tool window) that was not there before the last start.
+new_main() {
+    local w
+    for w in $(program_windows); do
+        grep -qx "$w" <<< "$before" && continue
+        case $(xdotool getwindowname "$w" 2> /dev/null) in 道具箱 | キャンバス | '') ;; *) echo "$w"; return 0 ;; esac
     done
     return 1
 }
 start() { # the program and its arguments, through Wine
+    before=$(program_windows)
     (cd "$work" && exec "$wine" "$@" > "$work/program.log" 2>&1) &
     app_pid=$!
-    wait_for main_window '^道具箱$' > /dev/null
+    for _ in $(seq 300); do new_main > /dev/null && break; sleep 0.1; done
     sleep 2
-    main=$(xdotool search --onlyvisible --class nurimoko.exe 2> /dev/null | while read -r w; do
-        case $(xdotool getwindowname "$w") in 道具箱 | キャンバス) ;; *) echo "$w" ;; esac; done | head -1)
+    main=$(new_main)
     main=${main:-0}
 }
 close_program() {
@@ -101,7 +116,9 @@ drag() { # x0 y x1
 type_name() {
     sleep 1
     printf '%s' "$1" | xclip -selection clipboard -i
-    xdotool key ctrl+a
+    # The name field holds a proposed name: it is selected from its end to its start (the field takes
+    # no Ctrl+A) and replaced by the pasted one.
+    xdotool key End shift+Home
     sleep 0.2
     xdotool key ctrl+v
     sleep 0.5
@@ -116,6 +133,11 @@ check "the program is in Program Files\\ヌリモコ" test -s "$install_dir/nuri
 check "with its manual" test -s "$install_dir/「ヌリモコ」説明書.pdf"
 check "the start menu has ヌリモコ" test -s "$start_menu/ヌリモコ.lnk"
 check ".mb opens with the program" registered 'HKCR\Ovane.Document\shell\open\command' 'nurimoko.exe" "%1"'
+# Windows' list of installed programs (Apps & features; under Wine its uninstaller program).
+# It writes in the Japanese Windows' code page.
+installed=$("$wine" uninstaller --list 2> /dev/null | iconv -f CP932 -t UTF-8 | tr -d '\r')
+note "installed programs: $installed"
+check "the list of installed programs names ヌリモコ" grep -q "ヌリモコ" <<< "$installed"
 # Windows lets no painter write into Program Files; under Wine, a folder of the root user is writable,
 # so the folder is locked here (immutable) to be what it is on Windows.
 chattr +i "$install_dir"
@@ -144,10 +166,25 @@ note "undo folder: ${undo_folder#"$WINEPREFIX/"}"
 check "the undo steps are in the user's application data folder" test -n "$undo_folder"
 
 echo "== the lock keys and the information dialog"
+# The panes CAP, NUM and SCRL at the right end of the status bar: a key that is on shows its pane in
+# dark letters, one that is off in grey ones. How much ink a pane's letters have, 0 to 1.
+read -r main_x main_y main_w main_h < <(xwininfo -id "$main" 2> /dev/null | awk -F: '
+    /Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2} END{print x+0, y+0, w+0, h+0}')
+note "main window at $main_x,$main_y, $main_w x $main_h"
+pane_ink() { # screenshot, offset of the pane's letters from the main window's right edge, their width
+    convert "$1" -crop "${3}x16+$((main_x + main_w - $2))+$((main_y + main_h - 20))" +repage -colorspace gray \
+        -format "%[fx:1-mean]" info:
+}
+file=$(shot lock-keys-off)
+caps_off=$(pane_ink "$file" 108 26) num_off=$(pane_ink "$file" 74 30)
 xdotool key Caps_Lock
 sleep 1.5
-shot caps-lock > /dev/null
+file=$(shot caps-lock)
+caps_on=$(pane_ink "$file" 108 26) num_on=$(pane_ink "$file" 74 30)
 xdotool key Caps_Lock
+note "ink of CAP: $caps_off off, $caps_on on; of NUM: $num_off, $num_on"
+check "Caps Lock darkens the CAP pane (GetKeyState)" awk -v off="$caps_off" -v on="$caps_on" 'BEGIN{exit !(on > off + 0.02)}'
+check "and leaves the NUM pane as it was" awk -v off="$num_off" -v on="$num_on" 'BEGIN{d = on - off; exit !(d < 0.005 && d > -0.005)}'
 timeout 5 xdotool windowactivate --sync "$main" 2> /dev/null
 xdotool key alt+h
 sleep 0.5
@@ -202,10 +239,13 @@ caption=$(xdotool getwindowname "$main")
 note "caption: $caption"
 check "the caption names the file" eval '[ "$caption" = "$(windows_name "$saved")" ] || [ "$caption" = "$(windows_name "$saved" | tr "\\\\" /)" ]'
 shot saved > /dev/null
+timeout 5 xdotool windowactivate --sync "$main" 2> /dev/null
 xdotool key ctrl+n
-sleep 1.5
-newdlg=$(other_window '.' | head -1)
+wait_for other_window '.' > /dev/null
+newdlg=$(other_window '.')
+note "dialog: $(xdotool getwindowname "$newdlg" 2> /dev/null)"
 check "新規作成 without changes asks no question, it shows the size dialog" test -n "$newdlg"
+shot new-canvas-dialog > /dev/null
 xdotool key Return
 sleep 2
 check "the new canvas is bare" eval "alive && is_white $(shot new-canvas) 300 $y"
@@ -222,7 +262,7 @@ size_before=$(stat -c %s "$saved")
 drag 150 $((y + 80)) 450
 close_program
 wait_for other_window '^ヌリモコ$' > /dev/null
-check "closing with changes asks" other_window '^ヌリモコ$'
+check "closing with changes asks" eval "other_window '^ヌリモコ\$' > /dev/null"
 shot save-question > /dev/null
 xdotool key Return # はい
 wait_for gone
