@@ -229,7 +229,7 @@ echo "== save under a Japanese name, open again"
 saved=$paintings/作品.mb
 timeout 5 xdotool windowactivate --sync "$main" 2> /dev/null
 xdotool key ctrl+s
-wait_for other_window '.' > /dev/null
+sleep 1
 shot save-dialog > /dev/null
 type_name "$(windows_name "$saved")"
 wait_for test -s "$saved"
@@ -250,7 +250,7 @@ xdotool key Return
 sleep 2
 check "the new canvas is bare" eval "alive && is_white $(shot new-canvas) 300 $y"
 xdotool key ctrl+o
-wait_for other_window '.' > /dev/null
+sleep 1
 shot open-dialog > /dev/null
 type_name "$(windows_name "$saved")"
 sleep 3
