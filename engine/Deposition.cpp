@@ -5,19 +5,12 @@
 #include <new>
 #include <span>
 
+#include "engine/EntryExtent.h"
 #include "engine/PaintCanvas.h"
 #include "engine/RowScheduler.h"
 #include "engine/Truncate.h"
 
 namespace {
-
-// Distance from a coordinate to the nearer of the two edge lines of cell `index`; the nearer edge
-// even when the coordinate lies inside the cell, so a pixel counts as reached by its nearest corner.
-float DistanceToNearerEdge(float centre, std::int32_t index) {
-    const float toLow = std::fabs(centre - static_cast<float>(index));
-    const float toHigh = std::fabs(centre - static_cast<float>(index + 1));
-    return std::min(toLow, toHigh);
-}
 
 bool AcceptedByDrawingArea(std::uint8_t painted, std::int32_t area) {
     if (area == DrawingAreaBoth) {
@@ -128,7 +121,6 @@ bool ChordColumns(const Metaball& m, std::int32_t r, std::int32_t width, float& 
 template <typename Reached>
 ResultCode ForEachReachedPixel(const Metaball& m, std::int32_t rowFrom, std::int32_t rowTo,
                                std::int32_t width, Reached&& reached) {
-    const float radiusSq = m.outerRadiusSq;
     std::int32_t firstRow = 0;
     std::int32_t lastRow = 0;
     RowSpan(m, rowFrom, rowTo, firstRow, lastRow);
@@ -140,8 +132,7 @@ ResultCode ForEachReachedPixel(const Metaball& m, std::int32_t rowFrom, std::int
             continue;
         }
         for (std::int32_t k = firstCol; k <= lastCol; ++k) {
-            const float dx = DistanceToNearerEdge(m.x, k);
-            const float q = radiusSq - (dx * dx + dySq);
+            const float q = ReachAtColumn(m, k, dySq);
             if (q < 0.0f) {
                 continue;
             }
@@ -161,7 +152,6 @@ ResultCode ForEachReachedPixel(const Metaball& m, std::int32_t rowFrom, std::int
 template <typename Span>
 void ForEachReachedSpan(const Metaball& m, std::int32_t rowFrom, std::int32_t rowTo, std::int32_t width,
                         Span&& span) {
-    const float radiusSq = m.outerRadiusSq;
     std::int32_t firstRow = 0;
     std::int32_t lastRow = 0;
     RowSpan(m, rowFrom, rowTo, firstRow, lastRow);
@@ -172,10 +162,7 @@ void ForEachReachedSpan(const Metaball& m, std::int32_t rowFrom, std::int32_t ro
         if (!ChordColumns(m, r, width, dySq, firstCol, lastCol)) {
             continue;
         }
-        const auto outside = [&](std::int32_t k) {
-            const float dx = DistanceToNearerEdge(m.x, k);
-            return radiusSq - (dx * dx + dySq) < 0.0f;
-        };
+        const auto outside = [&](std::int32_t k) { return ReachAtColumn(m, k, dySq) < 0.0f; };
         while (firstCol <= lastCol && outside(firstCol)) {
             ++firstCol;
         }
@@ -186,12 +173,6 @@ void ForEachReachedSpan(const Metaball& m, std::int32_t rowFrom, std::int32_t ro
             span(r, firstCol, lastCol);
         }
     }
-}
-
-// The entry of metaball m at a pixel where the squared half chord is q.
-PixelEntry MakeEntry(const Metaball& m, float q) {
-    const float h = static_cast<float>(std::sqrt(static_cast<double>(q))) * m.thickness;
-    return PixelEntry{m.id, m.z - h, m.z + h};
 }
 
 // Sort keys of list order: the higher top first, on an equal top the one appended earlier. The top's
@@ -243,7 +224,7 @@ constexpr std::int32_t kBandRows = 8;
 
 ResultCode PaintCanvas::InsertRows(const Metaball& m, std::int32_t rowFrom, std::int32_t rowTo) {
     return ForEachReachedPixel(m, rowFrom, rowTo, grid->width, [&](std::int32_t k, std::int32_t r, float q) {
-        return grid->Insert(k, r, MakeEntry(m, q));
+        return grid->Insert(k, r, MakePixelEntry(m, q));
     });
 }
 
@@ -383,7 +364,7 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
         members(band, [&](const Metaball& m) {
             ForEachReachedPixel(m, rowBegin, rowEnd - 1, width, [&](std::int32_t k, std::int32_t r, float q) {
                 const std::size_t p = PixelIndex(k, r);
-                grid->lists[p].entries[cursor[p]++] = MakeEntry(m, q);
+                grid->lists[p].entries[cursor[p]++] = MakePixelEntry(m, q);
                 return Result::Success;
             });
         });

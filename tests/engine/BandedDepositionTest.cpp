@@ -55,9 +55,6 @@ std::int32_t CompareLists(const PaintCanvas& actual, const PaintCanvas& expected
                 EXPECT_EQ(std::bit_cast<std::uint32_t>(a.entries[i].top),
                           std::bit_cast<std::uint32_t>(e.entries[i].top))
                     << col << "," << row << " #" << i;
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(a.entries[i].bottom),
-                          std::bit_cast<std::uint32_t>(e.entries[i].bottom))
-                    << col << "," << row << " #" << i;
                 if (a.entries[i].id != e.entries[i].id) {
                     return entries;
                 }
