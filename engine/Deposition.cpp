@@ -1,11 +1,11 @@
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <new>
 #include <span>
 
 #include "engine/EntryExtent.h"
+#include "engine/ListOrder.h"
 #include "engine/PaintCanvas.h"
 #include "engine/RowScheduler.h"
 #include "engine/Truncate.h"
@@ -175,40 +175,6 @@ void ForEachReachedSpan(const Metaball& m, std::int32_t rowFrom, std::int32_t ro
     }
 }
 
-// Sort keys of list order: the higher top first, on an equal top the one appended earlier. The top's
-// bits are mapped so that unsigned order is float order (with -0 taken as +0, which compares equal to it)
-// and inverted for descending order; the low half is the entry's place in appended order.
-std::uint64_t ListOrderKey(float top, std::uint32_t appended) {
-    std::uint32_t bits = std::bit_cast<std::uint32_t>(top == 0.0f ? 0.0f : top);
-    bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-    return (static_cast<std::uint64_t>(~bits) << 32) | appended;
-}
-
-// Puts entries with no NaN top, appended in deposition order (so with rising ids), into list order:
-// the higher top first, on an equal top the older. `keys` and `copy` are scratch space for n entries.
-void SortIntoListOrder(PixelEntry* entries, std::int32_t n, std::uint64_t* keys, PixelEntry* copy) {
-    for (std::int32_t i = 0; i < n; ++i) {
-        keys[i] = ListOrderKey(entries[i].top, static_cast<std::uint32_t>(i));
-        copy[i] = entries[i];
-    }
-    if (n > 24) {
-        std::sort(keys, keys + n);
-    } else {
-        for (std::int32_t i = 1; i < n; ++i) {
-            const std::uint64_t k = keys[i];
-            std::int32_t j = i;
-            while (j > 0 && keys[j - 1] > k) {
-                keys[j] = keys[j - 1];
-                --j;
-            }
-            keys[j] = k;
-        }
-    }
-    for (std::int32_t i = 0; i < n; ++i) {
-        entries[i] = copy[static_cast<std::uint32_t>(keys[i])];
-    }
-}
-
 // Makes room for `more` further elements: at least double the capacity when it has to grow.
 template <typename T> void GrowFor(std::vector<T>& v, std::size_t more) {
     if (more > v.capacity() - v.size()) {
@@ -369,8 +335,7 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
             });
         });
         std::vector<PixelEntry> scratch;
-        std::vector<std::uint64_t> keys;
-        std::vector<PixelEntry> copy;
+        ListOrderScratch order;
         const std::size_t bandFirst = PixelIndex(0, rowBegin);
         const std::size_t bandLast = PixelIndex(0, rowEnd);
         for (std::size_t p = bandFirst; p < bandLast; ++p) {
@@ -392,28 +357,24 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
                 if (!ordered || old > 0) {
                     scratch.assign(entries + old, entries + old + added);
                 }
-                if (keys.size() < static_cast<std::size_t>(added)) {
-                    keys.resize(static_cast<std::size_t>(added));
-                    copy.resize(static_cast<std::size_t>(added));
+                if (!ordered) {
+                    for (const PixelEntry& entry : scratch) {
+                        // Within the capacity given, so it cannot fail.
+                        pixelList.Insert(entry, grid->arena);
+                    }
+                    continue;
                 }
+                if (old == 0) {
+                    PutInListOrder(entries, added, order);
+                    pixelList.count = added;
+                    continue;
+                }
+                PutInListOrder(scratch.data(), added, order);
             } catch (const std::bad_alloc&) {
                 codes[static_cast<std::size_t>(band)] = Result::OutOfMemory;
                 return;
             }
-            if (!ordered) {
-                for (const PixelEntry& entry : scratch) {
-                    // Within the capacity given, so it cannot fail.
-                    pixelList.Insert(entry, grid->arena);
-                }
-                continue;
-            }
-            if (old == 0) {
-                SortIntoListOrder(entries, added, keys.data(), copy.data());
-                pixelList.count = added;
-                continue;
-            }
             // New entries follow older ones of an equal top.
-            SortIntoListOrder(scratch.data(), added, keys.data(), copy.data());
             std::int32_t a = old - 1;
             std::int32_t b = added - 1;
             for (std::int32_t k = old + added - 1; b >= 0; --k) {
