@@ -217,6 +217,12 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
             return code;
         }
     }
+    return DepositStoredInBands(firstStored, bandsDone);
+}
+
+ResultCode
+PaintCanvas::DepositStoredInBands(std::size_t firstStored,
+                                  const std::function<void(std::int32_t, std::int32_t)>& bandsDone) {
     // The metaballs taken, as the store now holds them.
     const std::span<const Metaball> stored(store->records.data() + firstStored,
                                            store->records.size() - firstStored);
@@ -263,9 +269,9 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
     }
 
     // First every band counts the entries each of its lists receives. Then every list that must grow
-    // gets, in one pass, the array one-by-one insertion would leave it with, all carved from one block
-    // of the counted size; then every band appends its entries in deposition order and puts each list
-    // in order. Lists are independent, so this equals inserting every metaball in turn.
+    // gets, in one pass, the array one-by-one insertion would leave it with, carved one after the other
+    // from blocks of the counted sizes; then every band appends its entries in deposition order and puts each
+    // list in order. Lists are independent, so this equals inserting every metaball in turn.
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::int32_t> cursor;
     try {
@@ -296,14 +302,18 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
                                });
         });
     });
-    std::size_t needed = 0;
-    for (std::size_t p = 0; p < pixels; ++p) {
-        const PixelList& list = grid->lists[p];
-        if (cursor[p] > 0 && list.count + cursor[p] > list.capacity) {
-            needed += static_cast<std::size_t>(list.CapacityFor(cursor[p]));
+    std::vector<std::size_t> blockSizes;
+    try {
+        for (std::size_t p = 0; p < pixels; ++p) {
+            const PixelList& list = grid->lists[p];
+            if (cursor[p] > 0 && list.count + cursor[p] > list.capacity) {
+                grid->arena.BlockPlan(blockSizes, list.CapacityFor(cursor[p]));
+            }
         }
+    } catch (const std::bad_alloc&) {
+        return Result::OutOfMemory;
     }
-    if (!grid->arena.Reserve(needed)) {
+    if (!grid->arena.Reserve(blockSizes)) {
         return Result::OutOfMemory;
     }
     for (std::size_t p = 0; p < pixels; ++p) {
@@ -312,7 +322,7 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
             const std::int32_t capacity = list.CapacityFor(cursor[p]);
             PixelEntry* grown = grid->arena.Allocate(capacity);
             if (grown == nullptr) {
-                return Result::OutOfMemory; // cannot happen: the block is reserved
+                return Result::OutOfMemory; // cannot happen: the blocks are reserved
             }
             list.MoveTo(grown, capacity, grid->arena);
         }
