@@ -24,8 +24,8 @@
 #include "brushes/StrokeController.h"
 #include "brushes/ToolBoxBars.h"
 #include "engine/PaintCanvas.h"
-#include "persistence/PlatformFile.h"
 #include "persistence/Bmp.h"
+#include "persistence/PlatformFile.h"
 #include "persistence/PngFile.h"
 
 namespace {
@@ -283,6 +283,9 @@ BrushSettings MakeBrush(const StrokeOptions& s) {
     return b;
 }
 
+// Work of one step of compacting the pixel lists, as the window does it.
+constexpr std::size_t kCompactionStep = std::size_t{1} << 21;
+
 class SamplePainter {
 public:
     SamplePainter(std::int32_t width, std::int32_t height) : width(width), height(height) {}
@@ -304,7 +307,9 @@ public:
         return Result::Success;
     }
 
-    // Runs the events with `brush` as the tool box's record.
+    // Runs the events with `brush` as the tool box's record. After each event, at the moment the window
+    // would wait for the next one, the pixel lists are compacted when that is worth it, as the window
+    // does when it has nothing else to do.
     ResultCode Paint(const BrushSettings& brush, const std::vector<Event>& events) {
         tools.brush = brush;
         stroke.RefreshBrush();
@@ -312,6 +317,8 @@ public:
             const ResultCode r = stroke.HandleStrokeEvent(e.type, e.at);
             if (r != Result::Success) {
                 return r;
+            }
+            while (!canvas.CompactLists(kCompactionStep)) {
             }
         }
         return Result::Success;
