@@ -221,6 +221,40 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
 }
 
 ResultCode
+PaintCanvas::AddMetaballsInBands(std::vector<Metaball>&& list,
+                                 const std::function<void(std::int32_t, std::int32_t)>& bandsDone) {
+    if (!store || !grid || paintedMask.empty()) {
+        return Result::NoData;
+    }
+    if (!store->records.empty()) {
+        return AddMetaballsInBands(static_cast<const std::vector<Metaball>&>(list), bandsDone);
+    }
+    try {
+        GrowFor(changedIds, list.size());
+    } catch (const std::bad_alloc&) {
+        return Result::OutOfMemory;
+    } catch (const std::length_error&) {
+        return Result::OutOfMemory;
+    }
+    // The list becomes the store: the metaballs taken move to its front, numbered as StoreMetaball does.
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!Accepts(list[i])) {
+            continue;
+        }
+        Metaball& m = list[taken];
+        m = list[i];
+        m.id = static_cast<std::int32_t>(taken);
+        m.state = MetaballLive;
+        changedIds.push_back(m.id);
+        ++taken;
+    }
+    list.resize(taken);
+    store->records = std::move(list);
+    return DepositStoredInBands(0, bandsDone);
+}
+
+ResultCode
 PaintCanvas::DepositStoredInBands(std::size_t firstStored,
                                   const std::function<void(std::int32_t, std::int32_t)>& bandsDone) {
     // The metaballs taken, as the store now holds them.

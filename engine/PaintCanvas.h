@@ -324,6 +324,10 @@ public:
     // the bands are filled, several times along the way and once at the end.
     ResultCode AddMetaballsInBands(const std::vector<Metaball>& list,
                                    const std::function<void(std::int32_t, std::int32_t)>& bandsDone = {});
+    // The same, taking the list's memory for the store when the store is empty (loading), so that the
+    // metaballs are not held twice.
+    ResultCode AddMetaballsInBands(std::vector<Metaball>&& list,
+                                   const std::function<void(std::int32_t, std::int32_t)>& bandsDone = {});
 
 private:
     // True when AddMetaballs would take `source`: inside the canvas and allowed by the drawing area.

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/PaintCanvas.h"
@@ -198,7 +199,9 @@ TEST(BandedDeposition, AwkwardTopsGiveTheListsOfOneByOneDeposition) {
                         metaballs.begin() + static_cast<std::ptrdiff_t>(start),
                         metaballs.begin() +
                             static_cast<std::ptrdiff_t>(std::min(metaballs.size(), start + batch)));
-                    ASSERT_EQ(canvas.AddMetaballsInBands(part), Result::Success);
+                    // Handed over as loading does: the first batch becomes the store itself.
+                    std::vector<Metaball> handed = part;
+                    ASSERT_EQ(canvas.AddMetaballsInBands(std::move(handed)), Result::Success);
                 }
                 ExpectIdenticalLists(canvas, expected);
             }
