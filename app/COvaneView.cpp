@@ -133,7 +133,8 @@ void COvaneView::InitialUpdate() {
         }
     }
     // The core takes folder names as UTF-8 on every system.
-    journal_ = std::make_unique<UndoJournal>(undoFolder.toUtf8().toStdString(), fallback.toUtf8().toStdString());
+    journal_ =
+        std::make_unique<UndoJournal>(undoFolder.toUtf8().toStdString(), fallback.toUtf8().toStdString());
     journal_->Init(canvas_);
     recorder_ = std::make_unique<StrokeJournalRecorder>(*journal_);
     controller_->SetRecorder(recorder_.get());
@@ -638,8 +639,12 @@ void COvaneView::RouteStroke(StrokeEvent type, const QPoint& position, float pre
     controller_->SetPenPressure(pressure);
     controller_->HandleStrokeEvent(type, snapped);
     controller_->SetPenPressure(1.0f);
+<<<<<<< HEAD
     // A path that took long to paint: clicks made meanwhile start no new one.
     DiscardInputMadeWhileBusy();
+=======
+    ScheduleListCompaction();
+>>>>>>> i24m
     if (type != StrokeEvent::Move) {
         emit commandStateChanged();
     }

@@ -10,8 +10,11 @@
 
 class ReferenceEvaluator {
 public:
-    ReferenceEvaluator(const PixelList& list, const MetaballStore& store) : list_(list), store_(store) {}
-    bool Prepare(HeightRange& range) { return list_.count > 0 && SampleHeightRange(list_, store_, range); }
+    ReferenceEvaluator(const PixelList& list, const MetaballStore& store, std::int32_t col, std::int32_t row)
+        : list_(list), store_(store), col_(col), row_(row) {}
+    bool Prepare(HeightRange& range) {
+        return list_.count > 0 && SampleHeightRange(list_, store_, col_, row_, range);
+    }
     void PrepareSample(float sx, float sy) {
         sx_ = sx;
         sy_ = sy;
@@ -27,15 +30,18 @@ public:
 private:
     const PixelList& list_;
     const MetaballStore& store_;
+    std::int32_t col_;
+    std::int32_t row_;
     float sx_ = 0.0f;
     float sy_ = 0.0f;
 };
 
 class FastEvaluator {
 public:
-    FastEvaluator(PixelField& field, const PixelList& list, const MetaballStore& store)
-        : field_(field), list_(list), store_(store) {}
-    bool Prepare(HeightRange& range) { return field_.Prepare(list_, store_, range); }
+    FastEvaluator(PixelField& field, const PixelList& list, const MetaballStore& store, std::int32_t col,
+                  std::int32_t row)
+        : field_(field), list_(list), store_(store), col_(col), row_(row) {}
+    bool Prepare(HeightRange& range) { return field_.Prepare(list_, store_, col_, row_, range); }
     void PrepareSample(float sx, float sy) { field_.PrepareSample(sx, sy); }
     bool SearchSurface(const HeightRange& range, float threshold, float step, float& surfaceZ) const {
         return field_.SearchSurface(range, threshold, step, surfaceZ);
@@ -49,6 +55,8 @@ private:
     PixelField& field_;
     const PixelList& list_;
     const MetaballStore& store_;
+    std::int32_t col_;
+    std::int32_t row_;
 };
 
 // Runs `pass` with the canvas's evaluator for the pixel: the fast one unless the canvas asks for the
@@ -60,12 +68,12 @@ void WithEvaluator(const PaintCanvas& canvas, std::int32_t col, std::int32_t row
     if (!canvas.referenceEvaluation && list.count > 0) {
         thread_local PixelField field;
         try {
-            FastEvaluator fast(field, list, *canvas.store);
+            FastEvaluator fast(field, list, *canvas.store, col, row);
             pass(fast);
             return;
         } catch (const std::bad_alloc&) {
         }
     }
-    ReferenceEvaluator reference(list, *canvas.store);
+    ReferenceEvaluator reference(list, *canvas.store, col, row);
     pass(reference);
 }

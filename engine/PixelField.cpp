@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/EntryExtent.h"
+
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -69,7 +71,8 @@ double FirstStepAtOrBelow(float z, float step, float target) {
 
 } // namespace
 
-bool PixelField::Prepare(const PixelList& list, const MetaballStore& store, HeightRange& range) {
+bool PixelField::Prepare(const PixelList& list, const MetaballStore& store, std::int32_t col,
+                         std::int32_t row, HeightRange& range) {
     terms_.clear();
     float top = -1e10f;
     float bottom = 1e10f;
@@ -80,7 +83,7 @@ bool PixelField::Prepare(const PixelList& list, const MetaballStore& store, Heig
             continue;
         }
         top = std::max(top, entry.top);
-        bottom = std::min(bottom, entry.bottom);
+        bottom = std::min(bottom, EntryBottom(m, col, row));
         terms_.push_back(Term{entry.top, &m});
     }
     if (terms_.empty()) {

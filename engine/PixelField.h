@@ -17,7 +17,8 @@ class PixelField {
 public:
     // Gathers the live metaballs of `list` and their height range (as SampleHeightRange); false when
     // the pixel has no range. Throws std::bad_alloc when the scratch arrays cannot grow.
-    bool Prepare(const PixelList& list, const MetaballStore& store, HeightRange& range);
+    bool Prepare(const PixelList& list, const MetaballStore& store, std::int32_t col, std::int32_t row,
+                 HeightRange& range);
 
     // Keeps the metaballs that reach the vertical line through (sx, sy).
     void PrepareSample(float sx, float sy);

@@ -427,8 +427,9 @@ ResultCode PaintCanvas::LoadPaintFile(const std::string& path) {
             progress.DoneUpTo(i + 1);
         }
     } else {
-        const ResultCode added =
-            progressTarget && total > 0 ? AddMetaballsInBands(all, bandsDone) : AddMetaballsInBands(all);
+        // The metaballs read become the store itself.
+        const ResultCode added = progressTarget && total > 0 ? AddMetaballsInBands(std::move(all), bandsDone)
+                                                             : AddMetaballsInBands(std::move(all));
         if (added != Result::Success) {
             return added;
         }
