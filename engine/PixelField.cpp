@@ -14,6 +14,18 @@ constexpr double kInfinityDouble = std::numeric_limits<double>::infinity();
 // beyond any canvas there is no such guarantee, and the list is then read whole.
 constexpr std::int32_t kExactPixels = 1 << 22;
 
+// Asks for the cache line at p ahead of its use (where the compiler offers it).
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// How many entries ahead the record of an entry is asked for.
+constexpr std::int32_t kReadAhead = 4;
+
 // The most search steps passed over at once.
 constexpr double kMaxBlock = 4.0;
 
@@ -161,6 +173,11 @@ bool PixelField::Prepare(const PixelList& list, const MetaballStore& store, std:
 bool PixelField::ReadEntry() {
     if (read_ >= list_->count) {
         return false;
+    }
+    // The records of the entries read next, asked for now: a record is a miss in the cache more often
+    // than not, and reading on while it comes hides the wait.
+    if (read_ + kReadAhead < list_->count) {
+        Prefetch(&store_->records[static_cast<std::size_t>(list_->entries[read_ + kReadAhead].id)]);
     }
     const PixelEntry& entry = list_->entries[read_++];
     ++touches_.entriesRead;
