@@ -28,9 +28,10 @@ void FieldReach::Update(const std::vector<Metaball>& records) {
         maxThickness = std::max(maxThickness, m.thickness);
         maxReachSq = std::max(maxReachSq, thickness * thickness * std::max(radiusSq, 0.0));
     }
+    margin = WorkOutMargin();
 }
 
-double FieldReach::Margin() const {
+double FieldReach::WorkOutMargin() const {
     if (!bounded) {
         return std::numeric_limits<double>::infinity();
     }

@@ -22,6 +22,11 @@ struct FieldReach {
     void Update(const std::vector<Metaball>& records);
 
     // M with: a metaball listed with top T at a pixel has a field of exactly 0 at every point of that
-    // pixel above T + 1e-5 |T| + M. Infinite when no such bound is known.
-    double Margin() const;
+    // pixel above T + 1e-5 |T| + M (and below its bottom B at B - 1e-5 |B| - M). Infinite when no such
+    // bound is known.
+    double Margin() const { return margin; }
+
+private:
+    double WorkOutMargin() const;
+    double margin = 0.0; // as of the last Update
 };
