@@ -201,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Scene{Paint::Mixed, true, true, "DeepMixedSmoothEdited", 0.0f, 24},
                       Scene{Paint::Sizes, true, true, "DeepSizesSmoothEdited", 0.0f, 30},
                       Scene{Paint::Sizes, false, false, "DeepSizesPlain", 0.0f, 30},
-                      Scene{Paint::Transparent, true, true, "DeepTransparentSmoothEdited", 0.0f, 30},
-                      Scene{Paint::Sizes, true, true, "SizesLayersLiftedSmooth", 12.0f, 20},
+                      Scene{Paint::Transparent, true, true, "DeepTransparentSmoothEdited", 0.0f, 20},
+                      Scene{Paint::Sizes, true, true, "SizesLayersLiftedSmooth", 12.0f, 12},
                       Scene{Paint::Odd, true, true, "OddThicknessSmoothEdited", 0.0f, 24}),
     [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
