@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -126,7 +127,16 @@ void PaintScene(PaintCanvas& canvas, const Scene& scene) {
             UpdateRect newRect;
             canvas.BeginOperation();
             const float lift = scene.layerGap > 0.0f && id % 2 == 1 ? 2500.0f : 1.0f;
-            if (canvas.MoveMetaball(id, m.x + 7.0f, m.y - 5.0f, m.z + lift, oldRect, newRect) != 0) {
+            float z = m.z + lift;
+            // Odd paint and paint of many sizes also get heights no painting should hold: no number, and
+            // the infinities.
+            if ((scene.paint == Paint::Odd || scene.paint == Paint::Sizes) && id % 3 == 1) {
+                const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::infinity(),
+                                     -std::numeric_limits<float>::infinity()};
+                z = odd[(id / 3) % 3];
+            }
+            if (canvas.MoveMetaball(id, m.x + 7.0f, m.y - 5.0f, z, oldRect, newRect) != 0) {
                 canvas.Render(oldRect);
                 canvas.Render(newRect);
             }
