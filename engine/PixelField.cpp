@@ -26,8 +26,8 @@ inline void Prefetch(const void* p) {
 // How many entries ahead the record of an entry is asked for.
 constexpr std::int32_t kReadAhead = 4;
 
-// The most search steps passed over at once.
-constexpr double kMaxBlock = 4.0;
+// How many search steps a run that is passed over at once spans.
+constexpr double kRunSteps = 4.0;
 
 // The bottom of an entry: the lowest z the metaball may reach above the entry's pixel. Every reader of
 // an entry's bottom in the fast evaluation goes through here.
@@ -386,9 +386,9 @@ bool PixelField::SearchSurface(float threshold, float step, float& surfaceZ) {
     float z = zTop;
     float previousZ = zTop;
     float previousSum = 0.0f;
-    // How many steps to try to pass over at once (so many and no more, as the terms the bound needs are
-    // read for good).
-    double block = kMaxBlock;
+    // Whether runs of steps are still tried (not after the first that did not stay below the threshold:
+    // the surface is near).
+    bool tryRuns = true;
     do {
         // The reference sums the entries before the first whose top lies below z; as z only falls, more
         // enter, in list order, and those that lie wholly above z are passed over for good.
@@ -439,23 +439,22 @@ bool PixelField::SearchSurface(float threshold, float step, float& surfaceZ) {
         if (!(z < previousZ)) {
             return false;
         }
-        // A run of steps whose sums provably stay below the threshold finds nothing: only the last of
-        // them is summed, for the step after it to compare with. Where the run reaches too far, shorter
-        // ones are tried.
-        if (block >= 4.0 && sum < threshold && StepsLandExactly(previousZ, step, block)) {
+        // A run of steps whose sums provably stay below the threshold finds nothing (no crossing can
+        // lie between two sums below it): only the last of them is summed, for the step after it to
+        // compare with.
+        if (tryRuns && sum < threshold && StepsLandExactly(previousZ, step, kRunSteps)) {
             const double from = static_cast<double>(previousZ);
             const double unit = static_cast<double>(step);
-            const float last = static_cast<float>(from - (block - 1.0) * unit);
+            const float last = static_cast<float>(from - (kRunSteps - 1.0) * unit);
             if (SearchGoesOn(last)) {
                 if (StaysBelow(last, z, threshold)) {
                     EnterDownTo(last);
                     PassBelow(last);
                     previousZ = last;
                     previousSum = SumOfFields(last);
-                    z = static_cast<float>(from - block * unit);
-                    block = std::min(block * 2.0, kMaxBlock);
+                    z = static_cast<float>(from - kRunSteps * unit);
                 } else {
-                    block = block / 2.0;
+                    tryRuns = false;
                 }
             }
         }
