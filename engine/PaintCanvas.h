@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FieldReach.h"
 #include "engine/Metaball.h"
 #include "engine/ResultCode.h"
 #include "engine/UpdateRect.h"
@@ -27,6 +28,8 @@ inline constexpr int ProgressWriting = 3;
 // Every metaball ever deposited; an id is an index here and records are never removed.
 struct MetaballStore {
     std::vector<Metaball> records;
+    // Bounds over the records for evaluation; brought up to date by each render.
+    FieldReach reach;
     std::int32_t Count() const { return static_cast<std::int32_t>(records.size()); }
     bool Contains(std::int32_t id) const { return id >= 0 && id < Count(); }
 };
