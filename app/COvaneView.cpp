@@ -639,12 +639,9 @@ void COvaneView::RouteStroke(StrokeEvent type, const QPoint& position, float pre
     controller_->SetPenPressure(pressure);
     controller_->HandleStrokeEvent(type, snapped);
     controller_->SetPenPressure(1.0f);
-<<<<<<< HEAD
     // A path that took long to paint: clicks made meanwhile start no new one.
     DiscardInputMadeWhileBusy();
-=======
     ScheduleListCompaction();
->>>>>>> i24m
     if (type != StrokeEvent::Move) {
         emit commandStateChanged();
     }

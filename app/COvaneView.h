@@ -293,11 +293,8 @@ private:
     ViewOptions options_;
     std::unique_ptr<ShellPrompts> prompts_;
     bool busyCursor_ = false;
-<<<<<<< HEAD
     bool busySinceInput_ = false; // BeginBusy ran since the queued input was last dropped
-=======
     QTimer* compactionTimer_ = nullptr;
->>>>>>> i24m
     CDlgToolBox* toolBox_ = nullptr;
     CDlgBackground* canvasDialog_ = nullptr;
     ViewGeometry geometry_;
