@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/EntryExtent.h"
 #include "engine/FieldEvaluation.h"
 #include "engine/FieldReach.h"
 #include "engine/PaintCanvas.h"
@@ -92,7 +93,7 @@ TEST(FieldReach, AboveTheListedTopAndBelowTheBottomByTheMarginEveryFieldInThePix
                 const PixelEntry& entry = list.entries[e];
                 const Metaball& m = canvas.store->records[static_cast<std::size_t>(entry.id)];
                 const double top = entry.top;
-                const double bottom = entry.bottom;
+                const double bottom = EntryBottom(m, col, row);
                 const double above = top + 1e-5 * std::fabs(top) + margin;
                 const double below = bottom - 1e-5 * std::fabs(bottom) - margin;
                 float high = static_cast<float>(above);
