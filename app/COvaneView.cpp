@@ -133,7 +133,8 @@ void COvaneView::InitialUpdate() {
         }
     }
     // The core takes folder names as UTF-8 on every system.
-    journal_ = std::make_unique<UndoJournal>(undoFolder.toUtf8().toStdString(), fallback.toUtf8().toStdString());
+    journal_ =
+        std::make_unique<UndoJournal>(undoFolder.toUtf8().toStdString(), fallback.toUtf8().toStdString());
     journal_->Init(canvas_);
     recorder_ = std::make_unique<StrokeJournalRecorder>(*journal_);
     controller_->SetRecorder(recorder_.get());
@@ -640,6 +641,7 @@ void COvaneView::RouteStroke(StrokeEvent type, const QPoint& position, float pre
     controller_->SetPenPressure(1.0f);
     // A path that took long to paint: clicks made meanwhile start no new one.
     DiscardInputMadeWhileBusy();
+    ScheduleListCompaction();
     if (type != StrokeEvent::Move) {
         emit commandStateChanged();
     }

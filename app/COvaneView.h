@@ -52,7 +52,7 @@ struct ViewOptions {
     qint64 recoverySeconds = -1;
     // Milliseconds for the recovery schedule; default: a steady clock.
     std::function<qint64()> recoveryClock;
-    QString manualPath;         // default: the manual beside the executable
+    QString manualPath; // default: the manual beside the executable
     QString homepageUrl = QString::fromUtf8(ShellText::HomepageUrl); // empty: no homepage command
 };
 
@@ -286,11 +286,15 @@ private:
     bool RestoreLeftCopy(const LeftCopy& copy);
     // Places and shows the dialogs as the settings file says, once the main window is shown.
     void PlaceDialogs();
+    // Compacts the pixel lists a step at a time while the window is idle, when that is worth it.
+    void ScheduleListCompaction();
+    void OnCompactionTimer();
 
     ViewOptions options_;
     std::unique_ptr<ShellPrompts> prompts_;
     bool busyCursor_ = false;
     bool busySinceInput_ = false; // BeginBusy ran since the queued input was last dropped
+    QTimer* compactionTimer_ = nullptr;
     CDlgToolBox* toolBox_ = nullptr;
     CDlgBackground* canvasDialog_ = nullptr;
     ViewGeometry geometry_;

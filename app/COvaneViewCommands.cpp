@@ -479,6 +479,8 @@ void COvaneView::StepJournal(int (UndoJournal::*step)(UpdateRect&), const char* 
     }
     canvas_.drawingArea = area;
     EndBusy();
+    // Moving paint back and forth grows lists.
+    ScheduleListCompaction();
 }
 
 // ---- Dialogs and help ----

@@ -1,23 +1,16 @@
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <new>
 #include <span>
 
+#include "engine/EntryExtent.h"
+#include "engine/ListOrder.h"
 #include "engine/PaintCanvas.h"
 #include "engine/RowScheduler.h"
 #include "engine/Truncate.h"
 
 namespace {
-
-// Distance from a coordinate to the nearer of the two edge lines of cell `index`; the nearer edge
-// even when the coordinate lies inside the cell, so a pixel counts as reached by its nearest corner.
-float DistanceToNearerEdge(float centre, std::int32_t index) {
-    const float toLow = std::fabs(centre - static_cast<float>(index));
-    const float toHigh = std::fabs(centre - static_cast<float>(index + 1));
-    return std::min(toLow, toHigh);
-}
 
 bool AcceptedByDrawingArea(std::uint8_t painted, std::int32_t area) {
     if (area == DrawingAreaBoth) {
@@ -128,7 +121,6 @@ bool ChordColumns(const Metaball& m, std::int32_t r, std::int32_t width, float& 
 template <typename Reached>
 ResultCode ForEachReachedPixel(const Metaball& m, std::int32_t rowFrom, std::int32_t rowTo,
                                std::int32_t width, Reached&& reached) {
-    const float radiusSq = m.outerRadiusSq;
     std::int32_t firstRow = 0;
     std::int32_t lastRow = 0;
     RowSpan(m, rowFrom, rowTo, firstRow, lastRow);
@@ -140,8 +132,7 @@ ResultCode ForEachReachedPixel(const Metaball& m, std::int32_t rowFrom, std::int
             continue;
         }
         for (std::int32_t k = firstCol; k <= lastCol; ++k) {
-            const float dx = DistanceToNearerEdge(m.x, k);
-            const float q = radiusSq - (dx * dx + dySq);
+            const float q = ReachAtColumn(m, k, dySq);
             if (q < 0.0f) {
                 continue;
             }
@@ -161,7 +152,6 @@ ResultCode ForEachReachedPixel(const Metaball& m, std::int32_t rowFrom, std::int
 template <typename Span>
 void ForEachReachedSpan(const Metaball& m, std::int32_t rowFrom, std::int32_t rowTo, std::int32_t width,
                         Span&& span) {
-    const float radiusSq = m.outerRadiusSq;
     std::int32_t firstRow = 0;
     std::int32_t lastRow = 0;
     RowSpan(m, rowFrom, rowTo, firstRow, lastRow);
@@ -172,10 +162,7 @@ void ForEachReachedSpan(const Metaball& m, std::int32_t rowFrom, std::int32_t ro
         if (!ChordColumns(m, r, width, dySq, firstCol, lastCol)) {
             continue;
         }
-        const auto outside = [&](std::int32_t k) {
-            const float dx = DistanceToNearerEdge(m.x, k);
-            return radiusSq - (dx * dx + dySq) < 0.0f;
-        };
+        const auto outside = [&](std::int32_t k) { return ReachAtColumn(m, k, dySq) < 0.0f; };
         while (firstCol <= lastCol && outside(firstCol)) {
             ++firstCol;
         }
@@ -185,46 +172,6 @@ void ForEachReachedSpan(const Metaball& m, std::int32_t rowFrom, std::int32_t ro
         if (firstCol <= lastCol) {
             span(r, firstCol, lastCol);
         }
-    }
-}
-
-// The entry of metaball m at a pixel where the squared half chord is q.
-PixelEntry MakeEntry(const Metaball& m, float q) {
-    const float h = static_cast<float>(std::sqrt(static_cast<double>(q))) * m.thickness;
-    return PixelEntry{m.id, m.z - h, m.z + h};
-}
-
-// Sort keys of list order: the higher top first, on an equal top the one appended earlier. The top's
-// bits are mapped so that unsigned order is float order (with -0 taken as +0, which compares equal to it)
-// and inverted for descending order; the low half is the entry's place in appended order.
-std::uint64_t ListOrderKey(float top, std::uint32_t appended) {
-    std::uint32_t bits = std::bit_cast<std::uint32_t>(top == 0.0f ? 0.0f : top);
-    bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-    return (static_cast<std::uint64_t>(~bits) << 32) | appended;
-}
-
-// Puts entries with no NaN top, appended in deposition order (so with rising ids), into list order:
-// the higher top first, on an equal top the older. `keys` and `copy` are scratch space for n entries.
-void SortIntoListOrder(PixelEntry* entries, std::int32_t n, std::uint64_t* keys, PixelEntry* copy) {
-    for (std::int32_t i = 0; i < n; ++i) {
-        keys[i] = ListOrderKey(entries[i].top, static_cast<std::uint32_t>(i));
-        copy[i] = entries[i];
-    }
-    if (n > 24) {
-        std::sort(keys, keys + n);
-    } else {
-        for (std::int32_t i = 1; i < n; ++i) {
-            const std::uint64_t k = keys[i];
-            std::int32_t j = i;
-            while (j > 0 && keys[j - 1] > k) {
-                keys[j] = keys[j - 1];
-                --j;
-            }
-            keys[j] = k;
-        }
-    }
-    for (std::int32_t i = 0; i < n; ++i) {
-        entries[i] = copy[static_cast<std::uint32_t>(keys[i])];
     }
 }
 
@@ -243,7 +190,7 @@ constexpr std::int32_t kBandRows = 8;
 
 ResultCode PaintCanvas::InsertRows(const Metaball& m, std::int32_t rowFrom, std::int32_t rowTo) {
     return ForEachReachedPixel(m, rowFrom, rowTo, grid->width, [&](std::int32_t k, std::int32_t r, float q) {
-        return grid->Insert(k, r, MakeEntry(m, q));
+        return grid->Insert(k, r, MakePixelEntry(m, q));
     });
 }
 
@@ -270,6 +217,46 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
             return code;
         }
     }
+    return DepositStoredInBands(firstStored, bandsDone);
+}
+
+ResultCode
+PaintCanvas::AddMetaballsInBands(std::vector<Metaball>&& list,
+                                 const std::function<void(std::int32_t, std::int32_t)>& bandsDone) {
+    if (!store || !grid || paintedMask.empty()) {
+        return Result::NoData;
+    }
+    if (!store->records.empty()) {
+        return AddMetaballsInBands(static_cast<const std::vector<Metaball>&>(list), bandsDone);
+    }
+    try {
+        GrowFor(changedIds, list.size());
+    } catch (const std::bad_alloc&) {
+        return Result::OutOfMemory;
+    } catch (const std::length_error&) {
+        return Result::OutOfMemory;
+    }
+    // The list becomes the store: the metaballs taken move to its front, numbered as StoreMetaball does.
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!Accepts(list[i])) {
+            continue;
+        }
+        Metaball& m = list[taken];
+        m = list[i];
+        m.id = static_cast<std::int32_t>(taken);
+        m.state = MetaballLive;
+        changedIds.push_back(m.id);
+        ++taken;
+    }
+    list.resize(taken);
+    store->records = std::move(list);
+    return DepositStoredInBands(0, bandsDone);
+}
+
+ResultCode
+PaintCanvas::DepositStoredInBands(std::size_t firstStored,
+                                  const std::function<void(std::int32_t, std::int32_t)>& bandsDone) {
     // The metaballs taken, as the store now holds them.
     const std::span<const Metaball> stored(store->records.data() + firstStored,
                                            store->records.size() - firstStored);
@@ -316,9 +303,9 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
     }
 
     // First every band counts the entries each of its lists receives. Then every list that must grow
-    // gets, in one pass, the array one-by-one insertion would leave it with, all carved from one block
-    // of the counted size; then every band appends its entries in deposition order and puts each list
-    // in order. Lists are independent, so this equals inserting every metaball in turn.
+    // gets, in one pass, the array one-by-one insertion would leave it with, carved one after the other
+    // from blocks of the counted sizes; then every band appends its entries in deposition order and puts each
+    // list in order. Lists are independent, so this equals inserting every metaball in turn.
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::int32_t> cursor;
     try {
@@ -349,14 +336,18 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
                                });
         });
     });
-    std::size_t needed = 0;
-    for (std::size_t p = 0; p < pixels; ++p) {
-        const PixelList& list = grid->lists[p];
-        if (cursor[p] > 0 && list.count + cursor[p] > list.capacity) {
-            needed += static_cast<std::size_t>(list.CapacityFor(cursor[p]));
+    std::vector<std::size_t> blockSizes;
+    try {
+        for (std::size_t p = 0; p < pixels; ++p) {
+            const PixelList& list = grid->lists[p];
+            if (cursor[p] > 0 && list.count + cursor[p] > list.capacity) {
+                grid->arena.BlockPlan(blockSizes, list.CapacityFor(cursor[p]));
+            }
         }
+    } catch (const std::bad_alloc&) {
+        return Result::OutOfMemory;
     }
-    if (!grid->arena.Reserve(needed)) {
+    if (!grid->arena.Reserve(blockSizes)) {
         return Result::OutOfMemory;
     }
     for (std::size_t p = 0; p < pixels; ++p) {
@@ -365,7 +356,7 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
             const std::int32_t capacity = list.CapacityFor(cursor[p]);
             PixelEntry* grown = grid->arena.Allocate(capacity);
             if (grown == nullptr) {
-                return Result::OutOfMemory; // cannot happen: the block is reserved
+                return Result::OutOfMemory; // cannot happen: the blocks are reserved
             }
             list.MoveTo(grown, capacity, grid->arena);
         }
@@ -383,13 +374,12 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
         members(band, [&](const Metaball& m) {
             ForEachReachedPixel(m, rowBegin, rowEnd - 1, width, [&](std::int32_t k, std::int32_t r, float q) {
                 const std::size_t p = PixelIndex(k, r);
-                grid->lists[p].entries[cursor[p]++] = MakeEntry(m, q);
+                grid->lists[p].entries[cursor[p]++] = MakePixelEntry(m, q);
                 return Result::Success;
             });
         });
         std::vector<PixelEntry> scratch;
-        std::vector<std::uint64_t> keys;
-        std::vector<PixelEntry> copy;
+        ListOrderScratch order;
         const std::size_t bandFirst = PixelIndex(0, rowBegin);
         const std::size_t bandLast = PixelIndex(0, rowEnd);
         for (std::size_t p = bandFirst; p < bandLast; ++p) {
@@ -411,28 +401,24 @@ PaintCanvas::AddMetaballsInBands(const std::vector<Metaball>& list,
                 if (!ordered || old > 0) {
                     scratch.assign(entries + old, entries + old + added);
                 }
-                if (keys.size() < static_cast<std::size_t>(added)) {
-                    keys.resize(static_cast<std::size_t>(added));
-                    copy.resize(static_cast<std::size_t>(added));
+                if (!ordered) {
+                    for (const PixelEntry& entry : scratch) {
+                        // Within the capacity given, so it cannot fail.
+                        pixelList.Insert(entry, grid->arena);
+                    }
+                    continue;
                 }
+                if (old == 0) {
+                    PutInListOrder(entries, added, order);
+                    pixelList.count = added;
+                    continue;
+                }
+                PutInListOrder(scratch.data(), added, order);
             } catch (const std::bad_alloc&) {
                 codes[static_cast<std::size_t>(band)] = Result::OutOfMemory;
                 return;
             }
-            if (!ordered) {
-                for (const PixelEntry& entry : scratch) {
-                    // Within the capacity given, so it cannot fail.
-                    pixelList.Insert(entry, grid->arena);
-                }
-                continue;
-            }
-            if (old == 0) {
-                SortIntoListOrder(entries, added, keys.data(), copy.data());
-                pixelList.count = added;
-                continue;
-            }
             // New entries follow older ones of an equal top.
-            SortIntoListOrder(scratch.data(), added, keys.data(), copy.data());
             std::int32_t a = old - 1;
             std::int32_t b = added - 1;
             for (std::int32_t k = old + added - 1; b >= 0; --k) {

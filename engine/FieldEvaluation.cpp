@@ -1,20 +1,24 @@
 #include "engine/FieldEvaluation.h"
 
+#include "engine/EntryExtent.h"
+
 #include <algorithm>
 #include <cmath>
 
-bool SampleHeightRange(const PixelList& list, const MetaballStore& store, HeightRange& range) {
+bool SampleHeightRange(const PixelList& list, const MetaballStore& store, std::int32_t col, std::int32_t row,
+                       HeightRange& range) {
     float top = -1e10f;
     float bottom = 1e10f;
     bool anyLive = false;
     for (std::int32_t i = 0; i < list.count; ++i) {
         const PixelEntry& entry = list.entries[i];
-        if (!store.records[static_cast<std::size_t>(entry.id)].IsLive()) {
+        const Metaball& m = store.records[static_cast<std::size_t>(entry.id)];
+        if (!m.IsLive()) {
             continue;
         }
         anyLive = true;
         top = std::max(top, entry.top);
-        bottom = std::min(bottom, entry.bottom);
+        bottom = std::min(bottom, EntryBottom(m, col, row));
     }
     if (!anyLive) {
         return false;

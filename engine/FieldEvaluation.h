@@ -47,8 +47,10 @@ struct HeightRange {
     float top = 0.0f;
 };
 
-// The span of the live entries of a pixel list, never below the canvas plane; false when there is none.
-bool SampleHeightRange(const PixelList& list, const MetaballStore& store, HeightRange& range);
+// The span of the live entries of the list of pixel (col, row), never below the canvas plane; false when
+// there is none.
+bool SampleHeightRange(const PixelList& list, const MetaballStore& store, std::int32_t col, std::int32_t row,
+                       HeightRange& range);
 
 // The highest z at which the summed field crosses `threshold`, searched downward in `step`s; false when
 // the field never crosses it inside the range.

@@ -43,12 +43,13 @@ struct PaintColour {
     float blue = 0.0f;
 };
 
-// One metaball's vertical extent above one pixel.
+// One metaball in one pixel's list: its id and the highest z it may reach above the pixel. The lowest
+// is computed again from the metaball when needed (EntryBottom in engine/EntryExtent.h).
 struct PixelEntry {
     std::int32_t id;
-    float bottom;
     float top;
 };
+static_assert(sizeof(PixelEntry) == 8);
 
 struct Position3 {
     float x = 0.0f;

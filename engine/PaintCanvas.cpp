@@ -151,6 +151,7 @@ ResultCode PaintCanvas::Clear() {
         record.Reset();
     }
     store->records.clear();
+    store->reach = FieldReach{};
     // Arrays and capacities stay, so repainting the same area does not reallocate.
     for (PixelList& list : grid->lists) {
         list.count = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FieldReach.h"
 #include "engine/Metaball.h"
 #include "engine/ResultCode.h"
 #include "engine/UpdateRect.h"
@@ -27,16 +28,27 @@ inline constexpr int ProgressWriting = 3;
 // Every metaball ever deposited; an id is an index here and records are never removed.
 struct MetaballStore {
     std::vector<Metaball> records;
+    // Bounds over the records for evaluation; brought up to date by each render.
+    FieldReach reach;
     std::int32_t Count() const { return static_cast<std::int32_t>(records.size()); }
     bool Contains(std::int32_t id) const { return id >= 0 && id < Count(); }
 };
 
+class PixelList;
+
 // Where the entries of every pixel list of a grid live: a few large blocks carved into the lists'
 // arrays, so that millions of lists cost no allocation of their own. An array a list has grown out of is
-// kept for the next list that needs one of its size.
+// kept for the next list that needs one of its size. As lists deepen, fewer lists ask for the smaller
+// sizes and such arrays pile up; compacting moves the lists' arrays together, a step at a time, and gives
+// the blocks that empty back to the system.
 class PixelArena {
 public:
-    PixelArena() = default;
+    // Blocks grow up to this many entries (32 MiB), as large as the C library's largest threshold for
+    // taking memory straight from the system, so that a block a compaction empties goes back to it.
+    static constexpr std::size_t kLargestBlock = std::size_t{1} << 22;
+
+    explicit PixelArena(std::size_t largestBlock = kLargestBlock);
+    ~PixelArena();
     PixelArena(const PixelArena&) = delete;
     PixelArena& operator=(const PixelArena&) = delete;
 
@@ -44,21 +56,57 @@ public:
     PixelEntry* Allocate(std::int32_t capacity);
     // Takes back an array of `capacity` entries that Allocate gave, for reuse.
     void Recycle(PixelEntry* entries, std::int32_t capacity) noexcept;
-    // Makes the next `entries` entries that Allocate carves come from one block of exactly that size,
-    // so that arrays counted beforehand (loading) fill it without a gap; false when memory is not there.
-    bool Reserve(std::size_t entries);
+    // Makes the arrays Allocate carves next come from new blocks of exactly these sizes, in turn, so that
+    // arrays counted beforehand (loading) fill them without a gap; false, holding nothing more, when the
+    // memory is not there. BlockPlan gives the sizes for a sequence of arrays.
+    bool Reserve(const std::vector<std::size_t>& blockSizes);
+    // Adds an array of `capacity` entries to `blockSizes`, the plan of blocks for arrays carved in turn:
+    // no block larger than the arena's largest unless one array is.
+    void BlockPlan(std::vector<std::size_t>& blockSizes, std::int32_t capacity) const;
     // Entries held in blocks, carved or not.
     std::size_t HeldEntries() const { return held_; }
+    // Entries in the arrays that lists hold (given by Allocate and not taken back).
+    std::size_t UsedEntries() const { return used_; }
+    // Entries neither in the lists' arrays nor ready to be carved: arrays lists have grown out of.
+    std::size_t WasteEntries() const { return held_ - used_ - left_ - reservedLeft_; }
+
+    // True when the arrays no list holds have grown to a good share of the arena (and to more than a
+    // compaction of `listCount` lists costs), or a compaction is under way.
+    bool WorthCompacting(std::size_t listCount) const;
+    bool Compacting() const { return compaction_ != nullptr; }
+    // Does about as much compaction work as moving `budget` entries takes on `lists`, which
+    // must be every list whose array lies in the arena; true when the compaction is over (or none was
+    // worth starting), false when more steps are needed. Lists may be changed in every way between steps.
+    // A step that cannot get its scratch memory gives the compaction up, keeping what it had done.
+    bool CompactStep(std::vector<PixelList>& lists, std::size_t budget);
 
 private:
-    bool AddBlock(std::size_t entries);
+    struct Block {
+        std::unique_ptr<PixelEntry[]> entries;
+        std::size_t size = 0;
+    };
+    struct Compaction;
 
-    std::vector<std::unique_ptr<PixelEntry[]>> blocks_;
+    bool AddBlock(std::size_t entries);
+    // Keeps `size` entries at `at`, inside a block, as spare arrays of the sizes lists grow through.
+    void KeepAsSpare(PixelEntry* at, std::size_t size) noexcept;
+    // True unless the array at `entries` lies in the part of the arena a compaction has still to go over.
+    bool Reusable(const PixelEntry* entries) const noexcept;
+    void StartCompaction();
+    void FinishCompaction() noexcept;
+
+    std::vector<Block> blocks_;
     PixelEntry* next_ = nullptr; // the uncarved rest of the newest block
     std::size_t left_ = 0;
     std::size_t lastBlock_ = 0;
     std::size_t held_ = 0;
+    std::size_t used_ = 0;
     std::vector<std::vector<PixelEntry*>> spare_; // arrays given back, by capacity / 5 - 1
+    // Blocks Reserve made that carving has still to reach, the next one last.
+    std::vector<std::pair<PixelEntry*, std::size_t>> reserved_;
+    std::size_t reservedLeft_ = 0;
+    std::size_t largestBlock_;
+    std::unique_ptr<Compaction> compaction_;
 };
 
 // The metaballs that may reach one pixel, in descending order of top. The array lies in the grid's arena.
@@ -89,6 +137,10 @@ struct MetaballGrid {
     float surfaceStep = 0.5f;
     float absorptionStep = 1.0f;
     const MetaballStore* store = nullptr;
+
+    // One step of compacting the lists' arrays (PixelArena::CompactStep); true when there is nothing left
+    // to do.
+    bool CompactLists(std::size_t budget) { return arena.CompactStep(lists, budget); }
 
     PixelList& At(std::int32_t col, std::int32_t row) {
         return lists[static_cast<std::size_t>(row) * width + col];
@@ -236,6 +288,15 @@ public:
     void BeginOperation();
     void EndOperation();
 
+    // Memory of the pixel lists. True when moving the lists' arrays together would give a good share of
+    // their memory back, or such a compaction is under way.
+    bool ListsWorthCompacting() const { return grid && grid->arena.WorthCompacting(grid->lists.size()); }
+    // One step of that compaction, about `budget` entries of work, for a moment no stroke waits for; true
+    // when nothing is left to do. Painting may go on between steps.
+    bool CompactLists(std::size_t budget) { return !grid || grid->CompactLists(budget); }
+    // The budget of one such step used between mouse events: 2M entries moved (16 MB), a few milliseconds.
+    static constexpr std::size_t kCompactionStep = std::size_t{1} << 21;
+
     // Surface evaluation, lighting and compositing.
     ResultCode Render(UpdateRect& rect);
     // The same render in bands of `bandRows` rows from the bottom up (all at once for 0): after each band
@@ -270,6 +331,10 @@ public:
     // the bands are filled, several times along the way and once at the end.
     ResultCode AddMetaballsInBands(const std::vector<Metaball>& list,
                                    const std::function<void(std::int32_t, std::int32_t)>& bandsDone = {});
+    // The same, taking the list's memory for the store when the store is empty (loading), so that the
+    // metaballs are not held twice.
+    ResultCode AddMetaballsInBands(std::vector<Metaball>&& list,
+                                   const std::function<void(std::int32_t, std::int32_t)>& bandsDone = {});
 
 private:
     // True when AddMetaballs would take `source`: inside the canvas and allowed by the drawing area.
@@ -277,4 +342,7 @@ private:
     // Checks the position and the drawing area, then appends `source` to the store as `stored`; false
     // when it is not taken (`code` says OutOfMemory when the store could not grow).
     bool StoreMetaball(const Metaball& source, Metaball& stored, ResultCode& code);
+    // Fills the pixel lists with the stored metaballs from `firstStored` on, band by band.
+    ResultCode DepositStoredInBands(std::size_t firstStored,
+                                    const std::function<void(std::int32_t, std::int32_t)>& bandsDone);
 };

@@ -2,14 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "engine/EntryExtent.h"
 
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr double kInfinityDouble = std::numeric_limits<double>::infinity();
+
+// Samples of a pixel lie inside it as long as a coordinate plus a fraction stays exact in float; far
+// beyond any canvas there is no such guarantee, and the list is then read whole.
+constexpr std::int32_t kExactPixels = 1 << 22;
+
+// Asks for the cache line at p ahead of its use (where the compiler offers it).
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// How many entries ahead the record of an entry is asked for.
+constexpr std::int32_t kReadAhead = 4;
+
+// How many search steps a run that is passed over at once spans.
+constexpr double kRunSteps = 4.0;
 
 // Where the field of a metaball (centre height z) is exactly 0 along a vertical line at planar distance
 // squared `planarSq` from its centre: at and below `low`, at and above `high`. There
@@ -41,10 +61,17 @@ bool StepsAreExact(float step) {
     return step == 0.5f || step == 1.0f;
 }
 
+// Whether k steps down from z, each taken as repeated subtraction of `step` would, land on exactly
+// z - j * step for every j up to k.
+bool StepsLandExactly(float z, float step, double k) {
+    return StepsAreExact(step) && z < 16777216.0f * step &&
+           static_cast<double>(z) - (k - 1.0) * static_cast<double>(step) >= static_cast<double>(step);
+}
+
 // The k-th step below z (k >= 1, counted as repeated subtraction of `step` would) that is the first at
 // or below `target`; 0 when the steps cannot be shown to be exact.
 double FirstStepAtOrBelow(float z, float step, float target) {
-    if (!StepsAreExact(step) || !(z < 16777216.0f * step) || !(target < z)) {
+    if (!StepsAreExact(step) || !(z < 16777216.0f * step) || !(target < z) || !std::isfinite(target)) {
         return 0.0;
     }
     const double from = static_cast<double>(z);
@@ -69,155 +96,315 @@ double FirstStepAtOrBelow(float z, float step, float target) {
 
 } // namespace
 
-bool PixelField::Prepare(const PixelList& list, const MetaballStore& store, HeightRange& range) {
-    terms_.clear();
-    float top = -1e10f;
-    float bottom = 1e10f;
-    for (std::int32_t i = 0; i < list.count; ++i) {
-        const PixelEntry& entry = list.entries[i];
-        const Metaball& m = store.records[static_cast<std::size_t>(entry.id)];
-        if (!m.IsLive()) {
-            continue;
+void PixelField::GrowTerms() {
+    static constexpr float* Columns::*kFloatColumns[] = {
+        &Columns::gate,          &Columns::z,           &Columns::thickness,   &Columns::planarSq,
+        &Columns::outerRadiusSq, &Columns::outerRadius, &Columns::innerRadius, &Columns::clarity,
+        &Columns::low,           &Columns::high,        &Columns::fields};
+    constexpr std::size_t kFloats = std::size(kFloatColumns);
+    const std::size_t n = std::max<std::size_t>(64, capacity_ * 2);
+    std::vector<const Metaball*> metaballs(n);
+    std::vector<float> floats(n * kFloats);
+    std::vector<double> doubles(n);
+    std::vector<std::uint8_t> bytes(n);
+    Columns c{};
+    c.metaball = metaballs.data();
+    for (std::size_t k = 0; k < kFloats; ++k) {
+        c.*kFloatColumns[k] = floats.data() + k * n;
+    }
+    c.halfOverInner = doubles.data();
+    c.banded = bytes.data();
+    met_.resize(n);
+    // What was read (and what the sample has worked out) stays.
+    if (capacity_ > 0) {
+        std::copy(c_.metaball, c_.metaball + capacity_, c.metaball);
+        for (std::size_t k = 0; k < kFloats; ++k) {
+            std::copy(c_.*kFloatColumns[k], c_.*kFloatColumns[k] + capacity_, c.*kFloatColumns[k]);
         }
-        top = std::max(top, entry.top);
-        bottom = std::min(bottom, entry.bottom);
-        terms_.push_back(Term{entry.top, &m});
+        std::copy(c_.halfOverInner, c_.halfOverInner + capacity_, c.halfOverInner);
+        std::copy(c_.banded, c_.banded + capacity_, c.banded);
     }
-    if (terms_.empty()) {
+    metaballStorage_.swap(metaballs);
+    floatStorage_.swap(floats);
+    doubleStorage_.swap(doubles);
+    byteStorage_.swap(bytes);
+    c_ = c;
+    capacity_ = n;
+    columns_ = FieldColumns{c.z,           c.thickness,   c.planarSq,     c.outerRadiusSq,
+                            c.outerRadius, c.innerRadius, c.halfOverInner};
+}
+
+bool PixelField::Prepare(const PixelList& list, const MetaballStore& store, std::int32_t col,
+                         std::int32_t row) {
+    list_ = &list;
+    store_ = &store;
+    col_ = col;
+    row_ = row;
+    read_ = 0;
+    runningGate_ = kInfinity;
+    top_ = -1e10f;
+    bottom_ = 1e10f;
+    searchFloor_ = static_cast<float>(static_cast<double>(bottom_) - 0.01);
+    terms_ = 0;
+    computeFields_ = ActiveFieldsFunction();
+    boundFields_ = ActiveBoundsFunction();
+    const bool inside = col >= 0 && row >= 0 && col < kExactPixels && row < kExactPixels;
+    margin_ = store.reach.counted == store.records.size() && inside ? store.reach.Margin() : kInfinityDouble;
+    // The range's top is the highest top of a live entry: with the tops in descending order (a NaN,
+    // which no maximum takes, aside), that of the first live entry that has one.
+    while (ReadLiveEntry()) {
+        const float top = list.entries[read_ - 1].top;
+        if (!std::isnan(top)) {
+            top_ = std::max(top_, top);
+            break;
+        }
+    }
+    if (terms_ == 0) {
         return false;
     }
-    if (bottom < 0.0f) {
-        bottom = 0.0f;
-    }
-    if (bottom >= top) {
+    // No range when its bottom is not below its top.
+    return BottomBelow(top_);
+}
+
+bool PixelField::ReadEntry() {
+    if (read_ >= list_->count) {
         return false;
     }
-    range.bottom = bottom;
-    range.top = top;
-    sample_.reserve(terms_.size());
-    fields_.resize(terms_.size());
+    // The records of the entries read next, asked for now: a record is a miss in the cache more often
+    // than not, and reading on while it comes hides the wait.
+    if (read_ + kReadAhead < list_->count) {
+        Prefetch(&store_->records[static_cast<std::size_t>(list_->entries[read_ + kReadAhead].id)]);
+    }
+    const PixelEntry& entry = list_->entries[read_++];
+    ++touches_.entriesRead;
+    runningGate_ = std::min(runningGate_, entry.top); // a NaN top stops nothing
+    const Metaball& m = store_->records[static_cast<std::size_t>(entry.id)];
+    if (!m.IsLive()) {
+        return true;
+    }
+    const float bottom = EntryBottom(m, col_, row_);
+    if (bottom < bottom_) {
+        bottom_ = bottom;
+        // The search never goes below the canvas plane.
+        const float clamped = bottom_ < 0.0f ? 0.0f : bottom_;
+        searchFloor_ = static_cast<float>(static_cast<double>(clamped) - 0.01);
+    }
+    if (terms_ + FieldPadding >= capacity_) {
+        GrowTerms();
+    }
+    const std::size_t k = terms_++;
+    const Columns c = c_;
+    c.metaball[k] = &m;
+    c.gate[k] = runningGate_;
+    c.z[k] = m.z;
+    c.thickness[k] = m.thickness;
+    c.outerRadiusSq[k] = m.outerRadiusSq;
+    c.outerRadius[k] = m.outerRadius;
+    c.innerRadius[k] = m.innerRadius;
+    c.halfOverInner[k] = 0.5 / static_cast<double>(m.innerRadius);
+    c.clarity[k] = Clarity(m.transparency);
     return true;
 }
 
-void PixelField::PrepareSample(float sx, float sy) {
-    sample_.clear();
-    for (std::size_t i = 0; i < terms_.size(); ++i) {
-        const Metaball& m = *terms_[i].metaball;
-        const float dx = sx - m.x;
-        const float dy = sy - m.y;
-        const float planarSq = dx * dx + dy * dy;
-        // Further than the outer radius at every height (or not a number): the field is 0 all along.
-        if (!(planarSq <= m.outerRadiusSq)) {
-            continue;
+bool PixelField::ReadLiveEntry() {
+    const std::size_t live = terms_;
+    while (terms_ == live) {
+        if (!ReadEntry()) {
+            return false;
         }
-        sample_.push_back(SampleTerm{terms_[i].top, m.z, m.thickness, planarSq, m.outerRadiusSq,
-                                     m.outerRadius, m.innerRadius, Clarity(m.transparency), -kInfinity,
-                                     kInfinity, static_cast<std::int32_t>(i)});
     }
-    banded_ = 0;
+    return true;
 }
 
-void PixelField::FindBands(std::size_t count) const {
-    for (; banded_ < count; ++banded_) {
-        SampleTerm& t = sample_[banded_];
-        ZeroOutside(t.z, t.thickness, t.planarSq, t.outerRadiusSq, t.low, t.high);
-    }
-}
-
-// The same operations as MetaballField, with dx * dx + dy * dy computed beforehand.
-inline float PixelField::Field(const SampleTerm& t, float pz) {
-    const float dz = (pz - t.z) / t.thickness;
-    return FieldAtDistanceSq(t.planarSq + dz * dz, t.outerRadiusSq, t.outerRadius, t.innerRadius);
-}
-
-void PixelField::Fields(std::size_t count, float pz) const {
-    const SampleTerm* t = sample_.data();
-    float* out = fields_.data();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Four at a time with the very operations of Field on each lane (IEEE division, square root and
-    // conversions are exact per lane), so every value is the one Field gives.
-    const __m128 height = _mm_set1_ps(pz);
-    for (; i + 4 <= count; i += 4) {
-        const SampleTerm* q = t + i;
-        const __m128 z = _mm_setr_ps(q[0].z, q[1].z, q[2].z, q[3].z);
-        const __m128 thickness = _mm_setr_ps(q[0].thickness, q[1].thickness, q[2].thickness, q[3].thickness);
-        const __m128 planarSq = _mm_setr_ps(q[0].planarSq, q[1].planarSq, q[2].planarSq, q[3].planarSq);
-        const __m128 outerSq =
-            _mm_setr_ps(q[0].outerRadiusSq, q[1].outerRadiusSq, q[2].outerRadiusSq, q[3].outerRadiusSq);
-        const __m128 outer =
-            _mm_setr_ps(q[0].outerRadius, q[1].outerRadius, q[2].outerRadius, q[3].outerRadius);
-        const __m128 inner =
-            _mm_setr_ps(q[0].innerRadius, q[1].innerRadius, q[2].innerRadius, q[3].innerRadius);
-
-        const __m128 dz = _mm_div_ps(_mm_sub_ps(height, z), thickness);
-        const __m128 s = _mm_add_ps(planarSq, _mm_mul_ps(dz, dz));
-        const __m128 inside = _mm_cmple_ps(s, outerSq);
-        const __m128d sLow = _mm_cvtps_pd(s);
-        const __m128d sHigh = _mm_cvtps_pd(_mm_movehl_ps(s, s));
-        const __m128d dLow = _mm_sqrt_pd(sLow);
-        const __m128d dHigh = _mm_sqrt_pd(sHigh);
-        const __m128 d = _mm_movelh_ps(_mm_cvtpd_ps(dLow), _mm_cvtpd_ps(dHigh));
-        // Back to double from the float d, as Field does.
-        const __m128d dfLow = _mm_cvtps_pd(d);
-        const __m128d dfHigh = _mm_cvtps_pd(_mm_movehl_ps(d, d));
-        const __m128d innerLow = _mm_cvtps_pd(inner);
-        const __m128d innerHigh = _mm_cvtps_pd(_mm_movehl_ps(inner, inner));
-        const __m128d half = _mm_set1_pd(0.5);
-        const __m128d one = _mm_set1_pd(1.0);
-        const __m128d coreLow = _mm_sub_pd(one, _mm_mul_pd(_mm_div_pd(half, innerLow), dfLow));
-        const __m128d coreHigh = _mm_sub_pd(one, _mm_mul_pd(_mm_div_pd(half, innerHigh), dfHigh));
-        const __m128 core = _mm_movelh_ps(_mm_cvtpd_ps(coreLow), _mm_cvtpd_ps(coreHigh));
-        const __m128 falloff = _mm_div_ps(_mm_sub_ps(outer, d), _mm_sub_ps(outer, inner));
-        const __m128 edge = _mm_mul_ps(_mm_set1_ps(0.5f), _mm_mul_ps(falloff, falloff));
-        const __m128 inCore = _mm_cmplt_ps(d, inner);
-        const __m128 value = _mm_or_ps(_mm_and_ps(inCore, core), _mm_andnot_ps(inCore, edge));
-        // Zero unless s <= outerRadiusSq and not d >= outerRadius.
-        const __m128 counted = _mm_andnot_ps(_mm_cmpge_ps(d, outer), inside);
-        _mm_storeu_ps(out + i, _mm_and_ps(counted, value));
-    }
-#endif
-    for (; i < count; ++i) {
-        out[i] = Field(t[i], pz);
+template <typename Holds> bool PixelField::BottomHolds(Holds&& holds) {
+    for (;;) {
+        if (holds()) {
+            return true;
+        }
+        if (!ReadEntry()) {
+            return false; // the list is read whole: the bottom is known
+        }
     }
 }
 
-bool PixelField::SearchSurface(const HeightRange& range, float threshold, float step, float& surfaceZ) const {
-    const float zTop = static_cast<float>(static_cast<double>(range.top) + 0.01);
-    const float zBottom = static_cast<float>(static_cast<double>(range.bottom) - 0.01);
-    if (zBottom > zTop) {
+bool PixelField::BottomBelow(float z) {
+    if (std::isnan(z)) {
         return false;
     }
-    const SampleTerm* terms = sample_.data();
-    const std::size_t count = sample_.size();
+    // The range's bottom is clamped to the plane.
+    return BottomHolds([&] { return (bottom_ < 0.0f ? 0.0f : bottom_) < z; });
+}
+
+bool PixelField::BottomAtLeast(float z) {
+    return !std::isnan(z) && !BottomBelow(z);
+}
+
+bool PixelField::SearchReachesDown(float z) {
+    // As z >= zBottom, with zBottom = bottom - 0.01 (in double, then float).
+    return !std::isnan(z) && BottomHolds([&] { return z >= searchFloor_; });
+}
+
+void PixelField::PrepareSample(float sx, float sy) {
+    sx_ = sx;
+    sy_ = sy;
+    taken_ = 0;
+    first_ = 0;
+    end_ = 0;
+}
+
+bool PixelField::TakeTerm() {
+    if (taken_ == terms_ && !ReadLiveEntry()) {
+        return false;
+    }
+    const std::size_t k = taken_++;
+    const Columns c = c_;
+    ++touches_.termsRead;
+    // A metaball that does not reach the sample's line (further than its outer radius) stays: its field
+    // there is 0 at every height, as the field itself computes, and its band says so.
+    const Metaball& m = *c.metaball[k];
+    const float dx = sx_ - m.x;
+    const float dy = sy_ - m.y;
+    const float planarSq = dx * dx + dy * dy;
+    c.planarSq[k] = planarSq;
+    if (planarSq <= c.outerRadiusSq[k]) {
+        c.banded[k] = 0;
+    } else {
+        c.low[k] = kInfinity; // also for a planarSq that is not a number
+        c.high[k] = kInfinity;
+        c.banded[k] = 1;
+    }
+    return true;
+}
+
+void PixelField::TakeTermsReaching(float z) {
+    for (;;) {
+        if (taken_ == terms_ && !ReadLiveEntry()) {
+            return;
+        }
+        if (ZeroAt(c_.gate[taken_], z)) {
+            return; // this term and every one after it add exactly 0 at z
+        }
+        TakeTerm();
+    }
+}
+
+void PixelField::Narrow(std::size_t i) {
+    const Columns& c = c_;
+    ZeroOutside(c.z[i], c.thickness[i], c.planarSq[i], c.outerRadiusSq[i], c.low[i], c.high[i]);
+    c.banded[i] = 1;
+}
+
+float PixelField::Low(std::size_t i) {
+    if (c_.banded[i] == 0) {
+        Narrow(i);
+    }
+    return c_.low[i];
+}
+
+float PixelField::High(std::size_t i) {
+    if (c_.banded[i] == 0) {
+        Narrow(i);
+    }
+    return c_.high[i];
+}
+
+void PixelField::PassBelow(float z) {
+    while (first_ < end_ && z <= Low(first_)) {
+        ++first_;
+    }
+}
+
+void PixelField::EnterDownTo(float z) {
+    while ((end_ < taken_ || TakeTerm()) && !(c_.gate[end_] < z)) {
+        ++end_;
+    }
+}
+
+void PixelField::Fields(std::size_t first, std::size_t end, float z) {
+    computeFields_(columns_, first, end - first, z, c_.fields);
+    touches_.fields += end - first;
+}
+
+float PixelField::SumOfFields(float z) {
+    const std::size_t count = end_ - first_;
+    Fields(first_, end_, z);
+    const float* fields = c_.fields;
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        sum += fields[i];
+    }
+    return sum;
+}
+
+bool PixelField::StaysBelow(float low, float high, float threshold) {
+    std::size_t end = end_;
+    while ((end < taken_ || TakeTerm()) && !(c_.gate[end] < low)) {
+        ++end;
+    }
+    const std::size_t count = end - first_;
+    boundFields_(columns_, first_, count, low, high, c_.fields);
+    touches_.fields += count;
+    const float* bounds = c_.fields;
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        sum += bounds[i];
+    }
+    return sum < threshold;
+}
+
+bool PixelField::MaterialOf(std::size_t first, std::size_t end, float z, SampleMaterial& material) {
+    Fields(first, end, z);
+    // The terms whose field is not 0 (a field of 0 adds nothing to any sum), gathered without a branch.
+    const float* fields = c_.fields;
+    std::uint32_t* met = met_.data();
+    std::size_t count = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        met[count] = static_cast<std::uint32_t>(i);
+        count += fields[i - first] != 0.0f ? 1 : 0;
+    }
+    MaterialSums sums;
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t i = met[n];
+        sums.Add(*c_.metaball[i], fields[i - first], c_.clarity[i]);
+    }
+    return sums.Finish(material);
+}
+
+bool PixelField::SearchSurface(float threshold, float step, float& surfaceZ) {
+    const float zTop = static_cast<float>(static_cast<double>(top_) + 0.01);
+    if (!SearchGoesOn(zTop)) {
+        return false;
+    }
+    first_ = 0;
+    end_ = 0;
     // With no sum yet above the threshold, heights where every summed field is 0 find nothing.
     const bool skipEmpty = threshold > 0.0f;
-    // The terms summed at z are those before the first one whose top lies below z; as z only falls,
-    // that boundary only moves on.
-    std::size_t reaching = 0;
     float z = zTop;
     float previousZ = zTop;
     float previousSum = 0.0f;
+    // Whether runs of steps are still tried (not after the first that did not stay below the threshold:
+    // the surface is near).
+    bool tryRuns = true;
     do {
-        while (reaching < count && !(terms[reaching].top < z)) {
-            ++reaching;
-        }
+        // The reference sums the entries before the first whose top lies below z; as z only falls, more
+        // enter, in list order, and those that lie wholly above z are passed over for good.
+        EnterDownTo(z);
+        PassBelow(z);
         if (skipEmpty && previousSum == 0.0f) {
-            FindBands(reaching);
             // Where does a summed field next become non-zero, if every one is 0 here? Either a term
             // whose band lies below z, or the next term to be summed.
-            float next = reaching < count ? terms[reaching].top : -kInfinity;
+            float next = end_ < taken_ || TakeTerm() ? c_.gate[end_] : -kInfinity;
             bool empty = true;
-            for (std::size_t i = 0; i < reaching; ++i) {
-                if (z >= terms[i].high) {
-                    next = std::max(next, terms[i].high);
-                } else if (!(z <= terms[i].low)) {
+            for (std::size_t i = first_; i < end_; ++i) {
+                if (z >= High(i)) {
+                    next = std::max(next, c_.high[i]);
+                } else if (!(z <= c_.low[i])) {
                     empty = false;
                     break;
                 }
             }
             if (empty) {
-                if (next < zBottom) {
+                if (next == -kInfinity) {
                     return false; // every step left sums to 0
                 }
                 const double k = FirstStepAtOrBelow(z, step, next);
@@ -231,11 +418,7 @@ bool PixelField::SearchSurface(const HeightRange& range, float threshold, float 
                 }
             }
         }
-        Fields(reaching, z);
-        float sum = 0.0f;
-        for (std::size_t i = 0; i < reaching; ++i) {
-            sum += fields_[i];
-        }
+        const float sum = SumOfFields(z);
         if (sum == threshold || (previousSum <= threshold && threshold <= sum) ||
             (sum <= threshold && threshold <= previousSum)) {
             if (sum != previousSum) {
@@ -248,38 +431,67 @@ bool PixelField::SearchSurface(const HeightRange& range, float threshold, float 
         previousZ = z;
         previousSum = sum;
         z = z - step;
+        // Far from the canvas plane a float no longer changes by one step: no surface, no endless search.
         if (!(z < previousZ)) {
             return false;
         }
-    } while (z >= zBottom);
+        // A run of steps whose sums provably stay below the threshold finds nothing (no crossing can
+        // lie between two sums below it): only the last of them is summed, for the step after it to
+        // compare with.
+        if (tryRuns && sum < threshold && StepsLandExactly(previousZ, step, kRunSteps)) {
+            const double from = static_cast<double>(previousZ);
+            const double unit = static_cast<double>(step);
+            const float last = static_cast<float>(from - (kRunSteps - 1.0) * unit);
+            if (SearchGoesOn(last)) {
+                if (StaysBelow(last, z, threshold)) {
+                    EnterDownTo(last);
+                    PassBelow(last);
+                    previousZ = last;
+                    previousSum = SumOfFields(last);
+                    z = static_cast<float>(from - kRunSteps * unit);
+                } else {
+                    tryRuns = false;
+                }
+            }
+        }
+    } while (SearchGoesOn(z));
     return false;
 }
 
-bool PixelField::EvaluateMaterial(float sz, SampleMaterial& material) const {
-    MaterialSums sums;
-    const std::size_t count = sample_.size();
-    Fields(count, sz);
-    for (std::size_t i = 0; i < count; ++i) {
-        const float w = fields_[i];
-        if (w == 0.0f) {
-            continue; // adds nothing to any sum
-        }
-        const SampleTerm& term = sample_[i];
-        sums.Add(*terms_[static_cast<std::size_t>(term.term)].metaball, w, term.clarity);
-    }
-    return sums.Finish(material);
+bool PixelField::EvaluateMaterial(float sz, SampleMaterial& material) {
+    TakeTermsReaching(sz);
+    return MaterialOf(0, taken_, sz, material);
 }
 
-float PixelField::NextMarchHeight(float z, float step) const {
+bool PixelField::MarchMaterial(float z, SampleMaterial& material) {
+    TakeTermsReaching(z);
+    end_ = taken_;
+    PassBelow(z);
+    return MaterialOf(first_, end_, z, material);
+}
+
+float PixelField::NextMarchHeight(float z, float step) {
     const float plain = z - step;
-    FindBands(sample_.size());
     float next = -kInfinity;
-    for (const SampleTerm& t : sample_) {
-        if (z >= t.high) {
-            next = std::max(next, t.high);
-        } else if (!(z <= t.low)) {
+    for (std::size_t i = first_; i < end_; ++i) {
+        if (z >= High(i)) {
+            next = std::max(next, c_.high[i]);
+        } else if (!(z <= c_.low[i])) {
             return plain; // paint may reach z itself
         }
+    }
+    // The terms not looked at yet add 0 at z; the next of them may not from where its reach begins.
+    if (taken_ < terms_ || ReadLiveEntry()) {
+        // Rounded up to a float; a bound that is not a number tells nothing.
+        const double above = ZeroAbove(c_.gate[taken_]);
+        if (!(above < static_cast<double>(z))) {
+            return plain;
+        }
+        float reach = static_cast<float>(above);
+        if (static_cast<double>(reach) < above) {
+            reach = std::nextafter(reach, kInfinity);
+        }
+        next = std::max(next, reach);
     }
     if (next == -kInfinity) {
         return -kInfinity; // nothing lies below

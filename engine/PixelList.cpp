@@ -9,9 +9,8 @@ namespace {
 constexpr std::int32_t kGrowth = 5;
 constexpr std::size_t kSpareClasses = 64;
 // Blocks for lists growing one entry at a time start small (a brush preview holds little paint) and
-// double up to a bound, so a large painting needs few of them and a small one wastes little.
+// double up to the arena's largest, so a large painting needs few of them and a small one wastes little.
 constexpr std::size_t kFirstBlock = 1024;
-constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
 
 } // namespace
 
@@ -25,7 +24,7 @@ bool PixelArena::AddBlock(std::size_t entries) {
     if (block == nullptr) {
         return false;
     }
-    blocks_.emplace_back(block);
+    blocks_.push_back(Block{std::unique_ptr<PixelEntry[]>(block), entries});
     next_ = block;
     left_ = entries;
     lastBlock_ = entries;
@@ -33,12 +32,43 @@ bool PixelArena::AddBlock(std::size_t entries) {
     return true;
 }
 
-bool PixelArena::Reserve(std::size_t entries) {
-    if (entries <= left_) {
-        return true;
+bool PixelArena::Reserve(const std::vector<std::size_t>& blockSizes) {
+    std::vector<Block> made;
+    try {
+        made.reserve(blockSizes.size());
+        blocks_.reserve(blocks_.size() + blockSizes.size());
+        reserved_.reserve(reserved_.size() + blockSizes.size());
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    // What is left of the current block is given up; a block counted to size leaves nothing over.
-    return AddBlock(entries);
+    for (const std::size_t size : blockSizes) {
+        PixelEntry* block = new (std::nothrow) PixelEntry[size];
+        if (block == nullptr) {
+            return false;
+        }
+        made.push_back(Block{std::unique_ptr<PixelEntry[]>(block), size});
+    }
+    // Carving goes on in the current block and the blocks reserved before, then reaches these in turn:
+    // the next block is the last of reserved_. The room was reserved above, so nothing throws here.
+    reserved_.insert(reserved_.begin(), made.size(), {nullptr, 0});
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        reserved_[made.size() - 1 - i] = {made[i].entries.get(), made[i].size};
+        reservedLeft_ += made[i].size;
+    }
+    for (Block& block : made) {
+        held_ += block.size;
+        blocks_.push_back(std::move(block));
+    }
+    return true;
+}
+
+void PixelArena::BlockPlan(std::vector<std::size_t>& blockSizes, std::int32_t capacity) const {
+    const std::size_t size = static_cast<std::size_t>(capacity);
+    if (blockSizes.empty() || blockSizes.back() + size > largestBlock_) {
+        blockSizes.push_back(size);
+    } else {
+        blockSizes.back() += size;
+    }
 }
 
 PixelEntry* PixelArena::Allocate(std::int32_t capacity) {
@@ -51,11 +81,20 @@ PixelEntry* PixelArena::Allocate(std::int32_t capacity) {
         if (cls < spare_.size() && !spare_[cls].empty()) {
             PixelEntry* reused = spare_[cls].back();
             spare_[cls].pop_back();
+            used_ += size;
             return reused;
         }
     }
+    while (size > left_ && !reserved_.empty()) {
+        next_ = reserved_.back().first;
+        left_ = reserved_.back().second;
+        reservedLeft_ -= left_;
+        reserved_.pop_back();
+    }
     if (size > left_) {
-        const std::size_t grown = std::clamp(2 * lastBlock_, kFirstBlock, kLargestBlock);
+        // Doubling, but never far beyond what the lists hold, so that a small painting keeps small blocks.
+        const std::size_t first = std::min(kFirstBlock, largestBlock_);
+        const std::size_t grown = std::clamp(std::min(2 * lastBlock_, used_ / 2), first, largestBlock_);
         if (!AddBlock(std::max(size, grown))) {
             return nullptr;
         }
@@ -63,16 +102,21 @@ PixelEntry* PixelArena::Allocate(std::int32_t capacity) {
     PixelEntry* carved = next_;
     next_ += size;
     left_ -= size;
+    used_ += size;
     return carved;
 }
 
 void PixelArena::Recycle(PixelEntry* entries, std::int32_t capacity) noexcept {
-    if (entries == nullptr || capacity <= 0 || capacity % kGrowth != 0) {
+    if (entries == nullptr || capacity <= 0) {
+        return;
+    }
+    used_ -= static_cast<std::size_t>(capacity);
+    if (capacity % kGrowth != 0 || !Reusable(entries)) {
         return;
     }
     const std::size_t cls = static_cast<std::size_t>(capacity) / kGrowth - 1;
     if (cls >= kSpareClasses) {
-        return; // rare large arrays stay unused until the grid goes
+        return; // rare large arrays stay unused until a compaction or the grid goes
     }
     try {
         if (spare_.size() <= cls) {
@@ -80,7 +124,19 @@ void PixelArena::Recycle(PixelEntry* entries, std::int32_t capacity) noexcept {
         }
         spare_[cls].push_back(entries);
     } catch (const std::bad_alloc&) {
-        // Not kept for reuse; the memory returns with the arena.
+        // Not kept for reuse; a compaction or the end of the arena takes it back.
+    }
+}
+
+void PixelArena::KeepAsSpare(PixelEntry* at, std::size_t size) noexcept {
+    constexpr std::size_t largest = kSpareClasses * kGrowth;
+    while (size >= kGrowth) {
+        const std::size_t piece = std::min(size - size % kGrowth, largest);
+        // Counted as used for a moment, so that Recycle's count comes out even.
+        used_ += piece;
+        Recycle(at, static_cast<std::int32_t>(piece));
+        at += piece;
+        size -= piece;
     }
 }
 

@@ -27,8 +27,10 @@ void ForEachRow(const UpdateRect& bounds, std::int32_t threads, RowPass&& rowPas
     RunPieces(rows, threads, piece);
 }
 
-// Recomputes the surface record of one pixel from `samples` × `samples` samples.
-void UpdatePixel(PaintCanvas& canvas, std::int32_t col, std::int32_t row, std::int32_t samples);
+// Recomputes the surface record of one pixel from `samples` × `samples` samples. `centreKnown`: the
+// record holds the pixel's one-sample result of this very render.
+void UpdatePixel(PaintCanvas& canvas, std::int32_t col, std::int32_t row, std::int32_t samples,
+                 bool centreKnown);
 
 // True when the 3 × 3 block around the pixel holds both painted and bare pixels.
 bool IsEdgePixel(const PaintCanvas& canvas, std::int32_t col, std::int32_t row);

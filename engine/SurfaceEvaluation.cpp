@@ -7,10 +7,26 @@
 
 namespace {
 
+// The sample of `samples` per axis that sits at the pixel's one-sample position, or -1 when none does.
+std::int32_t CentreSample(std::int32_t col, std::int32_t row, std::int32_t samples) {
+    if (samples % 2 == 0) {
+        return -1;
+    }
+    const std::int32_t middle = samples / 2;
+    const float h = 1.0f / static_cast<float>(samples);
+    const bool same = SampleCoordinate(col, middle, h) == SampleCoordinate(col, 0, 1.0f) &&
+                      SampleCoordinate(row, middle, h) == SampleCoordinate(row, 0, 1.0f);
+    return same ? middle : -1;
+}
+
+// `centreKnown`: the record holds this render's one-sample result of the pixel, which the sample at the
+// same position would compute again step for step over the same list.
 template <typename Evaluator>
 void UpdatePixelWith(Evaluator& evaluator, PaintCanvas& canvas, std::int32_t col, std::int32_t row,
-                     std::int32_t samples) {
+                     std::int32_t samples, bool centreKnown) {
     SurfaceRecord& record = canvas.Surface(col, row);
+    const std::int32_t centre =
+        Evaluator::ReusesSamples && centreKnown && samples > 1 ? CentreSample(col, row, samples) : -1;
     std::int32_t hits = 0;
     float sumZ = 0.0f;
     float sumRed = 0.0f;
@@ -21,19 +37,34 @@ void UpdatePixelWith(Evaluator& evaluator, PaintCanvas& canvas, std::int32_t col
     float sumRainbow = 0.0f;
     const float h = 1.0f / static_cast<float>(samples);
     // Every sample of a pixel reads the same list, so they share one height range.
-    HeightRange range;
-    if (evaluator.Prepare(range)) {
+    if (evaluator.Prepare()) {
         for (std::int32_t j = 0; j < samples; ++j) {
             const float sy = SampleCoordinate(row, j, h);
             for (std::int32_t k = 0; k < samples; ++k) {
-                const float sx = SampleCoordinate(col, k, h);
-                evaluator.PrepareSample(sx, sy);
                 float z = 0.0f;
                 SampleMaterial material;
-                if (!evaluator.SearchSurface(range, canvas.grid->surfaceThreshold, canvas.grid->surfaceStep,
-                                             z) ||
-                    !evaluator.EvaluateMaterial(z, material)) {
-                    continue;
+                if (j == centre && k == centre) {
+                    // A one-sample result is the sample's own: the divisions by 1 and the caps at 1 of
+                    // the record left every value as it was (bar the sign of a zero, which no sum below
+                    // can tell).
+                    if (record.coverage == 0.0f) {
+                        continue;
+                    }
+                    z = record.surfaceZ;
+                    material.red = record.red;
+                    material.green = record.green;
+                    material.blue = record.blue;
+                    material.transparency = record.transparency;
+                    material.highlight = record.highlight;
+                    material.rainbow = record.rainbow;
+                } else {
+                    const float sx = SampleCoordinate(col, k, h);
+                    evaluator.PrepareSample(sx, sy);
+                    if (!evaluator.SearchSurface(canvas.grid->surfaceThreshold, canvas.grid->surfaceStep,
+                                                 z) ||
+                        !evaluator.EvaluateMaterial(z, material)) {
+                        continue;
+                    }
                 }
                 ++hits;
                 sumZ += z;
@@ -72,9 +103,11 @@ void UpdatePixelWith(Evaluator& evaluator, PaintCanvas& canvas, std::int32_t col
 
 } // namespace
 
-void UpdatePixel(PaintCanvas& canvas, std::int32_t col, std::int32_t row, std::int32_t samples) {
-    WithEvaluator(canvas, col, row,
-                  [&](auto& evaluator) { UpdatePixelWith(evaluator, canvas, col, row, samples); });
+void UpdatePixel(PaintCanvas& canvas, std::int32_t col, std::int32_t row, std::int32_t samples,
+                 bool centreKnown) {
+    WithEvaluator(
+        canvas, col, row, samples == 1 ? EvaluationPass::Surface : EvaluationPass::Smoothing,
+        [&](auto& evaluator) { UpdatePixelWith(evaluator, canvas, col, row, samples, centreKnown); });
 }
 
 bool IsEdgePixel(const PaintCanvas& canvas, std::int32_t col, std::int32_t row) {
@@ -139,6 +172,8 @@ ResultCode PaintCanvas::RenderInBands(UpdateRect& rect, std::int32_t bandRows,
         }
         return Result::Success;
     }
+    // The evaluation's bounds over the metaballs, before any thread reads them.
+    store->reach.Update(store->records);
     const UpdateRect bounds = rect;
     const std::int32_t threads = renderThreads > 0 ? renderThreads : RenderThreadCount();
     const auto dirty = [this](std::int32_t x, std::int32_t y) { return dirtyFlags[PixelIndex(x, y)] == 1; };
@@ -150,7 +185,7 @@ ResultCode PaintCanvas::RenderInBands(UpdateRect& rect, std::int32_t bandRows,
     const auto pixelUpdate = [&](std::int32_t y) {
         for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
             if (dirty(x, y)) {
-                UpdatePixel(*this, x, y, 1);
+                UpdatePixel(*this, x, y, 1, false);
             }
         }
     };
@@ -167,7 +202,8 @@ ResultCode PaintCanvas::RenderInBands(UpdateRect& rect, std::int32_t bandRows,
     const auto edgeUpdate = [&](std::int32_t y) {
         for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
             if (dirty(x, y) && Surface(x, y).edgeFlag == 1) {
-                UpdatePixel(*this, x, y, antiAliasingSamples);
+                // Every dirty pixel has been through the one-sample update of this render.
+                UpdatePixel(*this, x, y, antiAliasingSamples, true);
             }
         }
     };

@@ -17,13 +17,12 @@ struct Transmitted {
 // Marches one sample down through the paint below the surface, one absorption step at a time; false when
 // no paint lies there.
 template <typename Evaluator>
-bool MarchSample(Evaluator& evaluator, const HeightRange& range, float surfaceZ, float entering, float step,
-                 Transmitted& out) {
-    if (range.bottom >= surfaceZ) {
+bool MarchSample(Evaluator& evaluator, float surfaceZ, float entering, float step, Transmitted& out) {
+    if (evaluator.BottomAtLeast(surfaceZ)) {
         return false;
     }
     float z = surfaceZ - step;
-    if (range.bottom >= z) {
+    if (evaluator.BottomAtLeast(z)) {
         return false;
     }
     float t = entering;
@@ -33,7 +32,7 @@ bool MarchSample(Evaluator& evaluator, const HeightRange& range, float surfaceZ,
     std::int32_t layers = 0;
     do {
         SampleMaterial material;
-        const bool met = evaluator.EvaluateMaterial(z, material);
+        const bool met = evaluator.MarchMaterial(z, material);
         if (met) {
             float b = static_cast<float>(
                 std::pow(static_cast<double>(material.transparency), static_cast<double>(step) * 0.2));
@@ -57,7 +56,7 @@ bool MarchSample(Evaluator& evaluator, const HeightRange& range, float surfaceZ,
         if (!(z < above)) {
             break; // too far from the plane for a step to register: stop rather than loop forever
         }
-    } while (range.bottom < z);
+    } while (evaluator.BottomBelow(z));
     if (layers == 0) {
         return false;
     }
@@ -82,8 +81,7 @@ void TransmitLightWith(Evaluator& evaluator, PaintCanvas& canvas, std::int32_t c
     float sumRemaining = 0.0f;
     std::int32_t contributing = 0;
     // Every sample of a pixel reads the same list, so they share one height range.
-    HeightRange range;
-    if (entering > 0.0f && samples > 0 && evaluator.Prepare(range)) {
+    if (entering > 0.0f && samples > 0 && evaluator.Prepare()) {
         const float h = 1.0f / static_cast<float>(samples);
         for (std::int32_t j = 0; j < samples; ++j) {
             const float sy = SampleCoordinate(row, j, h);
@@ -91,7 +89,7 @@ void TransmitLightWith(Evaluator& evaluator, PaintCanvas& canvas, std::int32_t c
                 const float sx = SampleCoordinate(col, k, h);
                 evaluator.PrepareSample(sx, sy);
                 Transmitted sample;
-                if (MarchSample(evaluator, range, record.surfaceZ, entering, step, sample)) {
+                if (MarchSample(evaluator, record.surfaceZ, entering, step, sample)) {
                     sumRed += sample.red;
                     sumGreen += sample.green;
                     sumBlue += sample.blue;
@@ -118,5 +116,6 @@ void TransmitLightWith(Evaluator& evaluator, PaintCanvas& canvas, std::int32_t c
 } // namespace
 
 void TransmitLight(PaintCanvas& canvas, std::int32_t col, std::int32_t row) {
-    WithEvaluator(canvas, col, row, [&](auto& evaluator) { TransmitLightWith(evaluator, canvas, col, row); });
+    WithEvaluator(canvas, col, row, EvaluationPass::Light,
+                  [&](auto& evaluator) { TransmitLightWith(evaluator, canvas, col, row); });
 }

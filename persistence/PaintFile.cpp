@@ -28,6 +28,8 @@ constexpr int kMaterialFloats = 14;
 // surface search walks that height in half steps at every pixel the metaball covers, so a document of
 // a few metaballs reaching millions high would take hours to show; brushes reach about a hundred.
 constexpr double kReachLimit = 4096.0;
+// Metaballs of room in the store beyond a quarter of those read, for painting on after opening.
+constexpr std::size_t kStoreHeadroom = 4096;
 
 // Sends the bytes of a document to the safe writer in large pieces, so that the four-byte fields of a
 // record do not each cost a system call. A failure sticks: every later write and Flush fail too, so
@@ -402,8 +404,14 @@ ResultCode PaintCanvas::LoadPaintFile(const std::string& path) {
     const std::int64_t total = static_cast<std::int64_t>(doc.metaballs.size());
     std::vector<Metaball> all;
     try {
-        all.resize(doc.metaballs.size());
+        // The metaballs read become the store: room is left for the strokes painted after opening, so
+        // that the first of them does not copy the whole store to a larger array.
+        const std::size_t count = doc.metaballs.size();
+        all.reserve(count + count / 4 + kStoreHeadroom);
+        all.resize(count);
     } catch (const std::bad_alloc&) {
+        return Result::OutOfMemory;
+    } catch (const std::length_error&) {
         return Result::OutOfMemory;
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -427,8 +435,9 @@ ResultCode PaintCanvas::LoadPaintFile(const std::string& path) {
             progress.DoneUpTo(i + 1);
         }
     } else {
-        const ResultCode added =
-            progressTarget && total > 0 ? AddMetaballsInBands(all, bandsDone) : AddMetaballsInBands(all);
+        // The metaballs read become the store itself.
+        const ResultCode added = progressTarget && total > 0 ? AddMetaballsInBands(std::move(all), bandsDone)
+                                                             : AddMetaballsInBands(std::move(all));
         if (added != Result::Success) {
             return added;
         }

@@ -113,6 +113,10 @@ public:
             if (r != Result::Success) {
                 return r;
             }
+            // At the moment the window would wait for the next event, it compacts the pixel lists when
+            // that is worth it; so does this painter.
+            while (!canvas.CompactLists(PaintCanvas::kCompactionStep)) {
+            }
         }
         return Result::Success;
     }

@@ -1,5 +1,7 @@
 // Renders a paint document, or a new canvas on a BMP or PNG picture, without the user interface:
-//   nurimoko-render INPUT OUTPUT [--no-antialias]   INPUT ".mb", ".bmp" or ".png"; OUTPUT ".bmp", ".png" or ".mb"
+//   nurimoko-render INPUT OUTPUT [--no-antialias] [--counts] [--kernel K]
+//                                                   INPUT ".mb", ".bmp" or ".png"; OUTPUT ".bmp", ".png" or
+//                                                   ".mb"
 //   nurimoko-render --info INPUT.mb                  canvas size, metaball count, background depth
 // Exit status: 0 success, 1 failure (message and code on standard error), 2 usage error.
 
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/EvaluationCounts.h"
+#include "engine/FieldKernels.h"
 #include "engine/PaintCanvas.h"
 #include "engine/ResultCode.h"
 #include "persistence/PictureFile.h"
@@ -21,10 +25,14 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "usage:\n"
-    "  nurimoko-render INPUT OUTPUT [--no-antialias]\n"
+    "  nurimoko-render INPUT OUTPUT [--no-antialias] [--counts] [--kernel K]\n"
     "      INPUT: a paint document (.mb), or a BMP (.bmp) or PNG (.png) picture for a new canvas\n"
     "      OUTPUT: .bmp (24-bit picture), .png (picture) or .mb (paint document)\n"
     "      the whole canvas is rendered with anti-aliasing unless --no-antialias is given\n"
+    "      --counts: after rendering, print per pass how many pixel-list entries, metaballs and\n"
+    "        fields each sample's evaluation touched, beside the length of the lists\n"
+    "      --kernel K: compute fields with K = scalar, sse2 or avx2 (default: the widest this\n"
+    "        processor runs); every kernel gives the same picture\n"
     "  nurimoko-render --info INPUT.mb\n"
     "      prints the canvas size, the number of metaballs and the background's bytes per pixel\n"
     "  nurimoko-render --help\n";
@@ -133,11 +141,28 @@ int PrintInfo(const std::string& input) {
     return 0;
 }
 
-int Convert(const std::string& input, const std::string& output, bool antiAliasing) {
+void PrintCounts() {
+    const char* names[EvaluationPassCount] = {"surface (one sample)", "edges (anti-aliased)", "light below"};
+    std::printf("field kernel: %s\n", FieldKernelName(ActiveFieldKernel()));
+    std::printf("%-22s %10s %11s %13s %13s %13s %13s\n", "pass", "pixels", "samples", "list/sample",
+                "read/sample", "terms/sample", "fields/sample");
+    for (int p = 0; p < EvaluationPassCount; ++p) {
+        const EvaluationCounts c = EvaluationCountsOf(static_cast<EvaluationPass>(p));
+        const double samples = c.samples > 0 ? static_cast<double>(c.samples) : 1.0;
+        std::printf("%-22s %10llu %11llu %13.2f %13.2f %13.2f %13.2f\n", names[p],
+                    static_cast<unsigned long long>(c.pixels), static_cast<unsigned long long>(c.samples),
+                    static_cast<double>(c.listEntries) / samples,
+                    static_cast<double>(c.entriesRead) / samples, static_cast<double>(c.termsRead) / samples,
+                    static_cast<double>(c.fields) / samples);
+    }
+}
+
+int Convert(const std::string& input, const std::string& output, bool antiAliasing, bool counts) {
     const FileKind inputKind = KindOf(input);
     const FileKind outputKind = KindOf(output);
     if (inputKind == FileKind::Unknown) {
-        return UsageError("INPUT must be a paint document (.mb) or a BMP (.bmp) or PNG (.png) picture: " + input);
+        return UsageError("INPUT must be a paint document (.mb) or a BMP (.bmp) or PNG (.png) picture: " +
+                          input);
     }
     if (outputKind == FileKind::Unknown) {
         return UsageError("OUTPUT must end in .bmp, .png or .mb: " + output);
@@ -152,7 +177,12 @@ int Convert(const std::string& input, const std::string& output, bool antiAliasi
     if (outputKind == FileKind::Document) {
         saved = canvas.SavePaintFile(output);
     } else {
+        CountEvaluations(counts);
         RenderWholeCanvas(canvas, antiAliasing);
+        if (counts) {
+            PrintCounts();
+            CountEvaluations(false);
+        }
         // The extension in any case of its letters, as the program's own picture save takes it.
         saved = SavePictureFile(canvas.renderedImage, output);
     }
@@ -172,6 +202,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> positional;
     bool info = false;
     bool antiAliasing = true;
+    bool counts = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -182,6 +213,19 @@ int main(int argc, char** argv) {
             info = true;
         } else if (arg == "--no-antialias") {
             antiAliasing = false;
+        } else if (arg == "--counts") {
+            counts = true;
+        } else if (arg == "--kernel") {
+            const std::string name = i + 1 < argc ? argv[++i] : "";
+            const FieldKernel kernel = name == "scalar" ? FieldKernel::Scalar
+                                       : name == "sse2" ? FieldKernel::Sse2
+                                                        : FieldKernel::Avx2;
+            if (name != "scalar" && name != "sse2" && name != "avx2") {
+                return UsageError("--kernel takes scalar, sse2 or avx2");
+            }
+            if (!UseFieldKernel(kernel)) {
+                return UsageError("this processor or build cannot compute fields with " + name);
+            }
         } else if (arg.size() > 1 && arg[0] == '-') {
             return UsageError("unknown option " + arg);
         } else {
@@ -189,7 +233,7 @@ int main(int argc, char** argv) {
         }
     }
     if (info) {
-        if (positional.size() != 1 || !antiAliasing) {
+        if (positional.size() != 1 || !antiAliasing || counts) {
             return UsageError("--info takes exactly one paint document");
         }
         return PrintInfo(positional[0]);
@@ -197,5 +241,5 @@ int main(int argc, char** argv) {
     if (positional.size() != 2) {
         return UsageError("expected INPUT and OUTPUT");
     }
-    return Convert(positional[0], positional[1], antiAliasing);
+    return Convert(positional[0], positional[1], antiAliasing, counts);
 }

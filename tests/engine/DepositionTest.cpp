@@ -6,6 +6,7 @@
 
 #include "AllocationFailure.h"
 #include "EngineTestSupport.h"
+#include "engine/EntryExtent.h"
 #include "engine/PaintCanvas.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST_F(Deposition, SmallMetaballReachesPixelsByTheirNearestCorner) {
     const PixelEntry& entry = canvas.grid->At(10, 10).entries[0];
     EXPECT_EQ(entry.id, 0);
     EXPECT_FLOAT_EQ(entry.top, std::sqrt(3.5f));
-    EXPECT_FLOAT_EQ(entry.bottom, -std::sqrt(3.5f));
+    EXPECT_FLOAT_EQ(EntryBottom(canvas.store->records[0], 10, 10), -std::sqrt(3.5f));
     // Row 8 is reached at dy = 1.5: q = 4 - (0.25 + 2.25).
     EXPECT_FLOAT_EQ(canvas.grid->At(10, 8).entries[0].top, std::sqrt(1.5f));
 }
@@ -56,7 +57,7 @@ TEST_F(Deposition, ThicknessStretchesTheVerticalExtent) {
     ASSERT_EQ(canvas.AddMetaballs({Ball(10.5f, 10.5f, 5.0f, 1.0f, 2.0f, 2.0f)}, rect), Result::Success);
     const PixelEntry& entry = canvas.grid->At(10, 10).entries[0];
     EXPECT_FLOAT_EQ(entry.top, 5.0f + 2.0f * std::sqrt(3.5f));
-    EXPECT_FLOAT_EQ(entry.bottom, 5.0f - 2.0f * std::sqrt(3.5f));
+    EXPECT_FLOAT_EQ(EntryBottom(canvas.store->records[0], 10, 10), 5.0f - 2.0f * std::sqrt(3.5f));
 }
 
 TEST_F(Deposition, RectangleIsClampedToTheCanvas) {
@@ -134,10 +135,10 @@ TEST(PixelListInsert, GrowsByFiveAndKeepsDescendingTopsWithOlderFirst) {
     PixelList list;
     const float tops[] = {3.0f, 5.0f, 1.0f, 5.0f, 4.0f};
     for (int i = 0; i < 5; ++i) {
-        ASSERT_EQ(list.Insert(PixelEntry{i, -tops[i], tops[i]}, arena), Result::Success);
+        ASSERT_EQ(list.Insert(PixelEntry{i, tops[i]}, arena), Result::Success);
         EXPECT_EQ(list.capacity, 5);
     }
-    ASSERT_EQ(list.Insert(PixelEntry{5, 0.0f, 5.0f}, arena), Result::Success);
+    ASSERT_EQ(list.Insert(PixelEntry{5, 5.0f}, arena), Result::Success);
     EXPECT_EQ(list.count, 6);
     EXPECT_EQ(list.capacity, 10);
     const std::int32_t order[] = {1, 3, 5, 4, 0, 2};
@@ -158,15 +159,15 @@ TEST(PixelListInsert, AnArrayAListGrewOutOfServesTheNextListOfItsSize) {
     PixelArena arena;
     PixelList grown;
     for (int i = 0; i < 5; ++i) {
-        ASSERT_EQ(grown.Insert(PixelEntry{i, 0.0f, 1.0f}, arena), Result::Success);
+        ASSERT_EQ(grown.Insert(PixelEntry{i, 1.0f}, arena), Result::Success);
     }
     const PixelEntry* first = grown.entries;
-    ASSERT_EQ(grown.Insert(PixelEntry{5, 0.0f, 1.0f}, arena), Result::Success);
+    ASSERT_EQ(grown.Insert(PixelEntry{5, 1.0f}, arena), Result::Success);
     ASSERT_NE(grown.entries, first);
     const std::size_t held = arena.HeldEntries();
 
     PixelList next;
-    ASSERT_EQ(next.Insert(PixelEntry{6, 0.0f, 2.0f}, arena), Result::Success);
+    ASSERT_EQ(next.Insert(PixelEntry{6, 2.0f}, arena), Result::Success);
     EXPECT_EQ(next.entries, first);
     EXPECT_EQ(arena.HeldEntries(), held);
     // The grown list kept its entries in order through the move.

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
+#include "engine/FieldKernels.h"
 #include "engine/PaintCanvas.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -21,7 +24,9 @@ float Uniform(std::mt19937& random) {
     return static_cast<float>(random() >> 8) * (1.0f / 16777216.0f);
 }
 
-enum class Paint { Opaque, Transparent, Rainbow, Thin, Thick, Mixed };
+// Sizes: radii from half a pixel to far beyond a dab, as brushes lay them side by side and on top of each
+// other. Odd: besides, flat and upside-down metaballs, which no margin bounds (the list is then read whole).
+enum class Paint { Opaque, Transparent, Rainbow, Thin, Thick, Mixed, Sizes, Odd };
 
 Metaball Particle(std::mt19937& random, Paint paint, float x, float y, float z) {
     MaterialBlock block;
@@ -33,8 +38,14 @@ Metaball Particle(std::mt19937& random, Paint paint, float x, float y, float z) 
     block.outerRadiusSq = block.outerRadius * block.outerRadius;
     block.highlight = Uniform(random);
     Paint kind = paint;
-    if (paint == Paint::Mixed) {
+    if (paint == Paint::Mixed || paint == Paint::Sizes || paint == Paint::Odd) {
         kind = static_cast<Paint>(random() % 5);
+    }
+    if (paint == Paint::Sizes || paint == Paint::Odd) {
+        const float sizes[] = {0.5f, 1.5f, 3.0f, 5.0f, 9.0f};
+        block.innerRadius = sizes[random() % 5] * (0.5f + Uniform(random));
+        block.outerRadius = block.innerRadius * (1.2f + 1.5f * Uniform(random));
+        block.outerRadiusSq = block.outerRadius * block.outerRadius;
     }
     switch (kind) {
     case Paint::Transparent:
@@ -52,6 +63,9 @@ Metaball Particle(std::mt19937& random, Paint paint, float x, float y, float z) 
         break;
     default:
         break;
+    }
+    if (paint == Paint::Odd && random() % 6 == 0) {
+        block.thickness = random() % 2 == 0 ? 0.0f : -1.5f;
     }
     Metaball m;
     PaintCanvas::MetaballFromTemplate(m, x, y, z, block);
@@ -97,6 +111,11 @@ void PaintScene(PaintCanvas& canvas, const Scene& scene) {
         for (std::int32_t id = 0; id < canvas.store->Count(); id += 4) {
             erased.push_back(id);
         }
+        // In a deep painting the whole last stroke too: its entries lead many lists, erased.
+        for (std::int32_t id = scene.strokes >= 20 ? canvas.store->Count() - 16 : canvas.store->Count();
+             id < canvas.store->Count(); ++id) {
+            erased.push_back(id);
+        }
         UpdateRect rect;
         canvas.BeginOperation();
         ASSERT_EQ(canvas.EraseIds(erased, rect), 1);
@@ -108,7 +127,16 @@ void PaintScene(PaintCanvas& canvas, const Scene& scene) {
             UpdateRect newRect;
             canvas.BeginOperation();
             const float lift = scene.layerGap > 0.0f && id % 2 == 1 ? 2500.0f : 1.0f;
-            if (canvas.MoveMetaball(id, m.x + 7.0f, m.y - 5.0f, m.z + lift, oldRect, newRect) != 0) {
+            float z = m.z + lift;
+            // Odd paint and paint of many sizes also get heights no painting should hold: no number, and
+            // the infinities.
+            if ((scene.paint == Paint::Odd || scene.paint == Paint::Sizes) && id % 3 == 1) {
+                const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::infinity(),
+                                     -std::numeric_limits<float>::infinity()};
+                z = odd[(id / 3) % 3];
+            }
+            if (canvas.MoveMetaball(id, m.x + 7.0f, m.y - 5.0f, z, oldRect, newRect) != 0) {
                 canvas.Render(oldRect);
                 canvas.Render(newRect);
             }
@@ -141,32 +169,52 @@ TEST_P(RenderEquivalenceTest, FastAndParallelRenderingMatchTheReferenceByteForBy
     ASSERT_GT(painted, kWidth * kHeight / 10) << "the scene must paint a good part of the canvas";
     ASSERT_NE(reference.renderedImage.data, reference.backgroundImage.data);
 
-    for (const std::int32_t threads : {1, 2, 7}) {
-        SCOPED_TRACE(testing::Message() << "threads " << threads);
+    // Every field kernel on one thread, the widest on several.
+    struct Run {
+        FieldKernel kernel;
+        std::int32_t threads;
+    };
+    UseBestFieldKernel();
+    const FieldKernel best = ActiveFieldKernel();
+    const Run runs[] = {
+        {FieldKernel::Scalar, 1}, {FieldKernel::Sse2, 1}, {FieldKernel::Avx2, 1}, {best, 2}, {best, 7}};
+    int compared = 0;
+    for (const Run& run : runs) {
+        if (!UseFieldKernel(run.kernel)) {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << FieldKernelName(run.kernel) << ", threads " << run.threads);
         PaintCanvas canvas;
-        canvas.renderThreads = threads;
+        canvas.renderThreads = run.threads;
         PaintScene(canvas, scene);
         EXPECT_EQ(canvas.renderedImage.data, reference.renderedImage.data);
         EXPECT_TRUE(SameSurface(canvas, reference));
+        ++compared;
     }
+    UseBestFieldKernel();
+    EXPECT_GE(compared, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, RenderEquivalenceTest,
-                         ::testing::Values(Scene{Paint::Opaque, false, false, "OpaquePlain"},
-                                           Scene{Paint::Opaque, true, true, "OpaqueSmoothEdited"},
-                                           Scene{Paint::Transparent, true, false, "TransparentSmooth"},
-                                           Scene{Paint::Transparent, false, true, "TransparentEdited"},
-                                           Scene{Paint::Rainbow, true, true, "RainbowSmoothEdited"},
-                                           Scene{Paint::Thin, true, false, "ThinSmooth"},
-                                           Scene{Paint::Thick, false, true, "ThickEdited"},
-                                           Scene{Paint::Mixed, true, true, "MixedSmoothEdited"},
-                                           Scene{Paint::Transparent, true, false, "TransparentLayersWithGaps", 30.0f},
-                                           Scene{Paint::Mixed, true, true, "MixedLayersLiftedSmooth", 30.0f},
-                                           Scene{Paint::Thick, false, true, "ThickLayersLifted", 30.0f},
-                                           Scene{Paint::Mixed, true, true, "DeepMixedSmoothEdited", 0.0f, 24}),
-                         [](const ::testing::TestParamInfo<Scene>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, RenderEquivalenceTest,
+    ::testing::Values(Scene{Paint::Opaque, false, false, "OpaquePlain"},
+                      Scene{Paint::Opaque, true, true, "OpaqueSmoothEdited"},
+                      Scene{Paint::Transparent, true, false, "TransparentSmooth"},
+                      Scene{Paint::Transparent, false, true, "TransparentEdited"},
+                      Scene{Paint::Rainbow, true, true, "RainbowSmoothEdited"},
+                      Scene{Paint::Thin, true, false, "ThinSmooth"},
+                      Scene{Paint::Thick, false, true, "ThickEdited"},
+                      Scene{Paint::Mixed, true, true, "MixedSmoothEdited"},
+                      Scene{Paint::Transparent, true, false, "TransparentLayersWithGaps", 30.0f},
+                      Scene{Paint::Mixed, true, true, "MixedLayersLiftedSmooth", 30.0f},
+                      Scene{Paint::Thick, false, true, "ThickLayersLifted", 30.0f},
+                      Scene{Paint::Mixed, true, true, "DeepMixedSmoothEdited", 0.0f, 24},
+                      Scene{Paint::Sizes, true, true, "DeepSizesSmoothEdited", 0.0f, 30},
+                      Scene{Paint::Sizes, false, false, "DeepSizesPlain", 0.0f, 30},
+                      Scene{Paint::Transparent, true, true, "DeepTransparentSmoothEdited", 0.0f, 20},
+                      Scene{Paint::Sizes, true, true, "SizesLayersLiftedSmooth", 12.0f, 12},
+                      Scene{Paint::Odd, true, true, "OddThicknessSmoothEdited", 0.0f, 24}),
+    [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
 } // namespace
 

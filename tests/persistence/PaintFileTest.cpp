@@ -256,6 +256,36 @@ TEST_F(PaintFileTest, RoundTripGivesTheSameRenderedPictureAndRenumbersSurvivors)
     EXPECT_EQ(loaded.renderedImage.data, canvas.renderedImage.data);
 }
 
+TEST_F(PaintFileTest, PaintingOnAfterOpeningDoesNotMoveTheStore) {
+    // The first dabs after opening a large painting must not copy every metaball to a larger array (a
+    // stall and a second store's memory at once).
+    for (const int count : {1, 3000, 12000}) {
+        SCOPED_TRACE(count);
+        PaintCanvas canvas;
+        ASSERT_EQ(canvas.Create(200, 100), Result::Success);
+        std::vector<Metaball> metaballs;
+        for (int i = 0; i < count; ++i) {
+            metaballs.push_back(
+                MakeMetaball(DistinctMaterial(0.0f), 5.0f + (i * 7) % 190, 5.0f + (i * 3) % 90, 0.0f));
+        }
+        Paint(canvas, metaballs);
+        ASSERT_EQ(canvas.SavePaintFile(path), Result::Success);
+
+        PaintCanvas loaded;
+        ASSERT_EQ(loaded.LoadPaintFile(path), Result::Success);
+        ASSERT_EQ(loaded.store->Count(), count);
+        const Metaball* before = loaded.store->records.data();
+        for (int stroke = 0; stroke < 40; ++stroke) {
+            UpdateRect rect;
+            ASSERT_EQ(loaded.AddMetaballs({MakeMetaball(DistinctMaterial(0.5f), 20.0f + stroke, 50.0f, 0.0f)},
+                                          rect),
+                      Result::Success);
+        }
+        EXPECT_EQ(loaded.store->records.data(), before);
+        EXPECT_EQ(loaded.store->Count(), count + 40);
+    }
+}
+
 TEST_F(PaintFileTest, PaletteBackgroundSurvivesTheRoundTrip) {
     PaintCanvas canvas;
     ASSERT_EQ(canvas.Create(7, 5), Result::Success);

@@ -207,6 +207,30 @@ TEST_F(NurimokoRenderTest, NoAntialiasRendersWithoutEdgeSampling) {
     EXPECT_EQ(ReadBytes(File("plain.png")), expectedPng);
 }
 
+TEST_F(NurimokoRenderTest, EveryFieldKernelGivesThePictureAndCountsTellWhatTheSamplesTouched) {
+    const std::string document = SavePainting();
+    std::vector<std::uint8_t> expectedPng;
+    ASSERT_EQ(EncodePng(Rendered(document, true), expectedPng), Result::Success);
+    int kernels = 0;
+    for (const char* kernel : {"scalar", "sse2", "avx2"}) {
+        SCOPED_TRACE(kernel);
+        const ToolRun run = Tool({document, File("kernel.png"), "--kernel", kernel, "--counts"});
+        if (run.status == 2 && run.err.find("cannot compute fields") != std::string::npos) {
+            continue; // not on this processor
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        ++kernels;
+        EXPECT_EQ(ReadBytes(File("kernel.png")), expectedPng);
+        EXPECT_NE(run.out.find("list/sample"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("surface (one sample)"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("light below"), std::string::npos) << run.out;
+    }
+    EXPECT_GE(kernels, 1);
+    const ToolRun unknown = Tool({document, File("kernel.png"), "--kernel", "mmx"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--kernel takes scalar, sse2 or avx2"), std::string::npos) << unknown.err;
+}
+
 TEST_F(NurimokoRenderTest, ConvertsAPalettePictureIntoADocument) {
     // A 3 × 2 8-bit picture with a four-colour table (blue, green, red, reserved).
     std::vector<std::uint8_t> bmp = {'B', 'M'};
