@@ -10,8 +10,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -46,11 +46,18 @@ std::optional<long long> ProcessPrivateBytes() {
     // The private bytes the system charges to the process (what the task manager calls its commit size).
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
-    if (!::K32GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                                   sizeof counters)) {
+    if (!::K32GetProcessMemoryInfo(::GetCurrentProcess(),
+                                   reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
         return std::nullopt;
     }
-    return static_cast<long long>(counters.PrivateUsage);
+    // Systems that do not keep the commit charge per process (Wine's, for one) leave it at 0: then the
+    // pages committed to the process, or at least those it has in memory, are the nearest figure.
+    for (const SIZE_T bytes : {counters.PrivateUsage, counters.PagefileUsage, counters.WorkingSetSize}) {
+        if (bytes != 0) {
+            return static_cast<long long>(bytes);
+        }
+    }
+    return std::nullopt;
 #else
     QFile file(QStringLiteral("/proc/self/status"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <cstddef>
+#include <vector>
 
 #include "QtTestApp.h"
 #include "app/ProcessMemory.h"
@@ -25,6 +27,23 @@ TEST(InformationDialog, PrivateBytesComeFromAnonymousAndSwappedMemory) {
     EXPECT_EQ(PrivateBytesFromStatus(status), std::optional<long long>(52224LL * 1024));
     EXPECT_FALSE(PrivateBytesFromStatus(QStringLiteral("Name:\tx\n")).has_value());
     EXPECT_TRUE(ProcessPrivateBytes().has_value());
+}
+
+TEST(InformationDialog, PrivateBytesGrowWithMemoryThePaintingTakes) {
+    // The figure the dialog shows must follow what the program holds (a figure stuck at 0 tells the
+    // painter nothing).
+    const std::optional<long long> before = ProcessPrivateBytes();
+    ASSERT_TRUE(before.has_value());
+    constexpr std::size_t kBytes = std::size_t{64} << 20;
+    std::vector<unsigned char> held(kBytes);
+    for (std::size_t i = 0; i < kBytes; i += 4096) {
+        held[i] = static_cast<unsigned char>(i >> 12);
+    }
+    const std::optional<long long> after = ProcessPrivateBytes();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_GT(*before, 0);
+    EXPECT_GE(*after - *before, static_cast<long long>(kBytes) * 3 / 4)
+        << "before " << *before << ", after " << *after << " (touched: " << int{held[kBytes - 4096]} << ")";
 }
 
 TEST(InformationDialog, ShowsTheCanvasAndCountsErasedParticles) {
