@@ -25,4 +25,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   # Setting up a new Wine folder takes a while: done once here, not inside the first test's time.
   "$wine" wineboot --init >/dev/null 2>&1 || true
   "$wineserver" -w
+  # Wine links the user's Documents, Desktop and the like to the Linux home folder: files saved there
+  # would outlive the Wine folder and meet the next run. They become folders of the Wine folder's own.
+  for link in "$WINEPREFIX"/drive_c/users/*/*; do
+    if [ -L "$link" ]; then
+      rm -f "$link" && mkdir -p "$link"
+    fi
+  done
 fi
