@@ -147,7 +147,12 @@ at_least() { [ "$1" -ge "$2" ]; }
 # The first row, from the top, where the canvas (white) begins under the menu and the tool bar.
 canvas_top() {
     local file=$1 y
-    for y in $(seq 20 300); do is_white "$file" 5 "$y" && { echo "$y"; return; }; done
+    # The first white row that stays white for 40 rows: a menu bar drawn white (as Wine's theme draws
+    # it) is not taken for the canvas, the tool bar below it breaks the run.
+    for y in $(seq 20 300); do
+        is_white "$file" 5 "$y" && is_white "$file" 5 $((y + 10)) && is_white "$file" 5 $((y + 20)) &&
+            is_white "$file" 5 $((y + 30)) && is_white "$file" 5 $((y + 40)) && { echo "$y"; return; }
+    done
     echo 0
 }
 
