@@ -87,29 +87,12 @@ PromptAnswer QtShellPrompts::AskSave(const QString& text) {
 }
 
 PromptAnswer QtShellPrompts::AskRestore(const QString& text) {
-    QMessageBox box(owner_);
-    PrepareProgramMessageBox(box, text);
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes ? PromptAnswer::Yes : PromptAnswer::No;
+    return AskYesNo(text, YesByDefault) ? PromptAnswer::Yes : PromptAnswer::No;
 }
 
 PromptAnswer QtShellPrompts::AskLargeCanvas(const QString& text) {
-    QMessageBox box(owner_);
-    PrepareProgramMessageBox(box, text);
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    if (box.clickedButton() != yes) {
-        return PromptAnswer::No;
-    }
-    ClearAfterDialog(box);
-    return PromptAnswer::Yes;
+    // はい goes on to a long allocation: the question leaves the screen first.
+    return AskYesNo(text, NoByDefault, ClearOnYes) ? PromptAnswer::Yes : PromptAnswer::No;
 }
 
 QString QtShellPrompts::OpenFileName(const QString& filter) {
@@ -170,15 +153,21 @@ QString QtShellPrompts::SaveFileName(const QString& defaultName, const QString& 
     }
 }
 
-bool QtShellPrompts::AskYesNo(const QString& text) {
+bool QtShellPrompts::AskYesNo(const QString& text, YesNoDefault preferred, YesNoClear clear) {
     QMessageBox box(owner_);
     PrepareProgramMessageBox(box, text);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
+    box.setDefaultButton(preferred == YesByDefault ? yes : no);
     box.setEscapeButton(no);
     box.exec();
-    return box.clickedButton() == yes;
+    if (box.clickedButton() != yes) {
+        return false;
+    }
+    if (clear == ClearOnYes) {
+        ClearAfterDialog(box);
+    }
+    return true;
 }
 
 bool QtShellPrompts::AskNewImageSize(std::int32_t& width, std::int32_t& height) {

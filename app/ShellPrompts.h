@@ -80,7 +80,11 @@ public:
 private:
     // Hides a finished dialog and repaints the window it covered before the caller's work goes on.
     void ClearAfterDialog(QDialog& dialog);
-    // はい or いいえ (the default) to a question captioned "ヌリモコ".
-    bool AskYesNo(const QString& text);
+    enum YesNoDefault { NoByDefault, YesByDefault };
+    enum YesNoClear { KeepUntilReturn, ClearOnYes };
+    // A question with はい and いいえ (Esc: いいえ); true for はい. ClearOnYes takes the box off the screen
+    // and paints what it covered before a long piece of work.
+    bool AskYesNo(const QString& text, YesNoDefault preferred = NoByDefault,
+                  YesNoClear clear = KeepUntilReturn);
     QWidget* owner_;
 };

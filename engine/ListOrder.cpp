@@ -10,17 +10,24 @@ constexpr std::int32_t kInsertionLimit = 16;
 // Levels of distribution before a bucket is merged instead; only pathological tops get that far.
 constexpr std::size_t kLevels = 6;
 
-// Stable insertion into list order: an entry passes only entries with a strictly smaller top.
-void InsertionOrder(PixelEntry* a, std::int32_t n) {
+// Stable insertion of from[0..n) into list order in to[0..n) (from may be to): an entry passes only
+// entries with a strictly smaller top.
+void InsertionOrder(const PixelEntry* from, PixelEntry* to, std::int32_t n) {
+    if (n > 0) {
+        to[0] = from[0];
+    }
     for (std::int32_t i = 1; i < n; ++i) {
-        const PixelEntry e = a[i];
+        const PixelEntry e = from[i];
         std::int32_t j = i;
-        while (j > 0 && a[j - 1].top < e.top) {
-            a[j] = a[j - 1];
+        while (j > 0 && to[j - 1].top < e.top) {
+            to[j] = to[j - 1];
             --j;
         }
-        a[j] = e;
+        to[j] = e;
     }
+}
+void InsertionOrder(PixelEntry* a, std::int32_t n) {
+    InsertionOrder(a, a, n);
 }
 
 // Stable merge of runs put in order by insertion, for tops whose range has no finite width.
@@ -105,16 +112,7 @@ void DistributeOrder(PixelEntry* a, PixelEntry* tmp, std::int32_t n, ListOrderSc
         }
         begin = end;
     }
-    a[0] = tmp[0];
-    for (std::int32_t i = 1; i < n; ++i) {
-        const PixelEntry e = tmp[i];
-        std::int32_t j = i;
-        while (j > 0 && a[j - 1].top < e.top) {
-            a[j] = a[j - 1];
-            --j;
-        }
-        a[j] = e;
-    }
+    InsertionOrder(tmp, a, n);
 }
 
 } // namespace
