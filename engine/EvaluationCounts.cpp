@@ -11,6 +11,9 @@ struct AtomicCounts {
     std::atomic<std::uint64_t> entriesRead{0};
     std::atomic<std::uint64_t> termsRead{0};
     std::atomic<std::uint64_t> fields{0};
+    std::atomic<std::uint64_t> nonZero{0};
+    std::atomic<std::uint64_t> bounds{0};
+    std::atomic<std::uint64_t> nanoseconds{0};
 };
 
 std::atomic<bool> counting{false};
@@ -25,6 +28,9 @@ EvaluationCounts& EvaluationCounts::operator+=(const EvaluationCounts& other) {
     entriesRead += other.entriesRead;
     termsRead += other.termsRead;
     fields += other.fields;
+    nonZero += other.nonZero;
+    bounds += other.bounds;
+    nanoseconds += other.nanoseconds;
     return *this;
 }
 
@@ -36,6 +42,9 @@ void CountEvaluations(bool on) {
         t.entriesRead = 0;
         t.termsRead = 0;
         t.fields = 0;
+        t.nonZero = 0;
+        t.bounds = 0;
+        t.nanoseconds = 0;
     }
     counting.store(on, std::memory_order_relaxed);
 }
@@ -55,6 +64,9 @@ void AddEvaluationCounts(EvaluationPass pass, const EvaluationCounts& counts) {
     add(t.entriesRead, counts.entriesRead);
     add(t.termsRead, counts.termsRead);
     add(t.fields, counts.fields);
+    add(t.nonZero, counts.nonZero);
+    add(t.bounds, counts.bounds);
+    add(t.nanoseconds, counts.nanoseconds);
 }
 
 EvaluationCounts EvaluationCountsOf(EvaluationPass pass) {
@@ -66,5 +78,8 @@ EvaluationCounts EvaluationCountsOf(EvaluationPass pass) {
     c.entriesRead = t.entriesRead.load();
     c.termsRead = t.termsRead.load();
     c.fields = t.fields.load();
+    c.nonZero = t.nonZero.load();
+    c.bounds = t.bounds.load();
+    c.nanoseconds = t.nanoseconds.load();
     return c;
 }

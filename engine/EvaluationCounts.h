@@ -18,6 +18,9 @@ struct EvaluationCounts {
     std::uint64_t entriesRead = 0; // list entries read, once per pixel
     std::uint64_t termsRead = 0;   // metaballs looked at for a sample, once per sample
     std::uint64_t fields = 0;      // fields computed
+    std::uint64_t nonZero = 0;     // fields computed whose value is not 0: work no exact method skips
+    std::uint64_t bounds = 0;      // bounds of a field over a span of heights (a run of search steps)
+    std::uint64_t nanoseconds = 0; // time spent evaluating the pixels, summed over the threads
 
     EvaluationCounts& operator+=(const EvaluationCounts& other);
 };

@@ -3,6 +3,7 @@
 // store, and the fast one over a PixelField. Both give the same bits; the passes are written once over
 // either.
 
+#include <chrono>
 #include <new>
 
 #include "engine/EvaluationCounts.h"
@@ -88,16 +89,25 @@ void WithEvaluator(const PaintCanvas& canvas, std::int32_t col, std::int32_t row
         thread_local PixelField field;
         try {
             field.ResetTouches();
+            const bool counting = CountingEvaluations();
+            const auto start =
+                counting ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
             FastEvaluator fast(field, list, *canvas.store, col, row);
             pass(fast);
-            if (CountingEvaluations()) {
+            if (counting) {
                 EvaluationCounts counts;
+                counts.nanoseconds =
+                    static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                   std::chrono::steady_clock::now() - start)
+                                                   .count());
                 counts.pixels = 1;
                 counts.samples = fast.Samples();
                 counts.listEntries = fast.Samples() * static_cast<std::uint64_t>(list.count);
                 counts.entriesRead = field.Touches().entriesRead;
                 counts.termsRead = field.Touches().termsRead;
                 counts.fields = field.Touches().fields;
+                counts.nonZero = field.Touches().nonZero;
+                counts.bounds = field.Touches().bounds;
                 AddEvaluationCounts(kind, counts);
             }
             return;

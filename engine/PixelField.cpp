@@ -330,9 +330,12 @@ float PixelField::SumOfFields(float z) {
     Fields(first_, end_, z);
     const float* fields = c_.fields;
     float sum = 0.0f;
+    std::uint64_t nonZero = 0;
     for (std::size_t i = 0; i < count; ++i) {
         sum += fields[i];
+        nonZero += fields[i] != 0.0f ? 1 : 0;
     }
+    touches_.nonZero += nonZero;
     return sum;
 }
 
@@ -343,7 +346,7 @@ bool PixelField::StaysBelow(float low, float high, float threshold) {
     }
     const std::size_t count = end - first_;
     boundFields_(columns_, first_, count, low, high, c_.fields);
-    touches_.fields += count;
+    touches_.bounds += count;
     const float* bounds = c_.fields;
     float sum = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
@@ -362,6 +365,7 @@ bool PixelField::MaterialOf(std::size_t first, std::size_t end, float z, SampleM
         met[count] = static_cast<std::uint32_t>(i);
         count += fields[i - first] != 0.0f ? 1 : 0;
     }
+    touches_.nonZero += count;
     MaterialSums sums;
     for (std::size_t n = 0; n < count; ++n) {
         const std::size_t i = met[n];

@@ -26,7 +26,9 @@
 struct FieldTouches {
     std::uint64_t entriesRead = 0; // list entries read for the pixel (each once, shared by its samples)
     std::uint64_t termsRead = 0;   // metaballs looked at for samples (each once per sample)
-    std::uint64_t fields = 0;      // fields computed (and bounds of fields)
+    std::uint64_t fields = 0;      // fields computed
+    std::uint64_t nonZero = 0;     // of those, the fields whose value is not 0
+    std::uint64_t bounds = 0;      // bounds of fields over a span of heights computed
 };
 
 class PixelField {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@ const char kUsage[] =
     "      OUTPUT: .bmp (24-bit picture), .png (picture) or .mb (paint document)\n"
     "      the whole canvas is rendered with anti-aliasing unless --no-antialias is given\n"
     "      --counts: after rendering, print per pass how many pixel-list entries, metaballs and\n"
-    "        fields each sample's evaluation touched, beside the length of the lists\n"
+    "        fields each sample's evaluation touched, beside the length of the lists, and the floor:\n"
+    "        the fields whose value is not 0 beside those computed, the time of each pass (summed\n"
+    "        over the threads) and that time per field not 0\n"
     "      --kernel K: compute fields with K = scalar, sse2 or avx2 (default: the widest this\n"
     "        processor runs); every kernel gives the same picture\n"
     "  nurimoko-render --info INPUT.mb\n"
@@ -141,6 +144,40 @@ int PrintInfo(const std::string& input) {
     return 0;
 }
 
+// Nanoseconds one field takes in the kernel in use with everything it reads in the cache: fields of 64
+// metaballs laid out in columns, computed at many heights over and over. The arithmetic floor of a field
+// evaluation on this machine.
+double KernelNanosecondsPerField() {
+    constexpr std::size_t kCount = 64;
+    constexpr std::size_t kSize = kCount + FieldPadding;
+    std::vector<float> z(kSize), thickness(kSize, 1.0f), planarSq(kSize), outerSq(kSize), outer(kSize),
+        inner(kSize), out(kSize);
+    std::vector<double> half(kSize);
+    for (std::size_t i = 0; i < kSize; ++i) {
+        z[i] = static_cast<float>(i % 16);
+        planarSq[i] = static_cast<float>(i % 7);
+        outer[i] = 12.0f;
+        outerSq[i] = 144.0f;
+        inner[i] = 6.0f;
+        half[i] = 0.5 / 6.0;
+    }
+    const FieldColumns columns{z.data(),     thickness.data(), planarSq.data(), outerSq.data(),
+                               outer.data(), inner.data(),     half.data()};
+    const FieldsFunction fields = ActiveFieldsFunction();
+    constexpr int kRounds = 200000;
+    float sink = 0.0f;
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < kRounds; ++r) {
+        fields(columns, 0, kCount, static_cast<float>(r % 32) * 0.5f, out.data());
+        sink += out[static_cast<std::size_t>(r) % kCount];
+    }
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    volatile float keep = sink;
+    (void)keep;
+    return ns / (static_cast<double>(kRounds) * static_cast<double>(kCount));
+}
+
 void PrintCounts() {
     const char* names[EvaluationPassCount] = {"surface (one sample)", "edges (anti-aliased)", "light below"};
     std::printf("field kernel: %s\n", FieldKernelName(ActiveFieldKernel()));
@@ -154,6 +191,29 @@ void PrintCounts() {
                     static_cast<double>(c.listEntries) / samples,
                     static_cast<double>(c.entriesRead) / samples, static_cast<double>(c.termsRead) / samples,
                     static_cast<double>(c.fields) / samples);
+    }
+    // The floor: fields whose value is not 0 are work no exact evaluation can skip; the kernel's time
+    // per field with everything in the cache is what that work costs at the least.
+    const double kernel = KernelNanosecondsPerField();
+    std::printf("\nthe floor: fields not 0 (no exact method skips them); kernel alone %.2f ns per field\n",
+                kernel);
+    std::printf("%-22s %13s %13s %13s %10s %12s %12s %10s\n", "pass", "fields", "not 0", "bounds",
+                "done/not0", "pass ms", "floor ms", "ns/not 0");
+    EvaluationCounts all;
+    for (int p = 0; p <= EvaluationPassCount; ++p) {
+        const EvaluationCounts c =
+            p < EvaluationPassCount ? EvaluationCountsOf(static_cast<EvaluationPass>(p)) : all;
+        if (p < EvaluationPassCount) {
+            all += c;
+        }
+        const double nonZero = static_cast<double>(c.nonZero);
+        const double done = static_cast<double>(c.fields + c.bounds);
+        std::printf("%-22s %13llu %13llu %13llu %10.2f %12.1f %12.1f %10.2f\n",
+                    p < EvaluationPassCount ? names[p] : "all passes",
+                    static_cast<unsigned long long>(c.fields), static_cast<unsigned long long>(c.nonZero),
+                    static_cast<unsigned long long>(c.bounds), nonZero > 0 ? done / nonZero : 0.0,
+                    static_cast<double>(c.nanoseconds) * 1e-6, nonZero * kernel * 1e-6,
+                    nonZero > 0 ? static_cast<double>(c.nanoseconds) / nonZero : 0.0);
     }
 }
 
