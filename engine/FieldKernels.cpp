@@ -45,9 +45,9 @@ inline __m128 Sse2Lanes(const FieldColumns& c, std::size_t i, __m128 height) {
     const __m128 dz = _mm_div_ps(_mm_sub_ps(height, z), thickness);
     const __m128 s = _mm_add_ps(planarSq, _mm_mul_ps(dz, dz));
     const __m128 inside = _mm_cmple_ps(s, outerSq);
-    const __m128d dLow = _mm_sqrt_pd(_mm_cvtps_pd(s));
-    const __m128d dHigh = _mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(s, s)));
-    const __m128 d = _mm_movelh_ps(_mm_cvtpd_ps(dLow), _mm_cvtpd_ps(dHigh));
+    // The float square root: the double one rounded to float is the same value (a double holds more than
+    // twice a float's digits and two more, so rounding twice cannot differ from rounding once).
+    const __m128 d = _mm_sqrt_ps(s);
     // Back to double from the float d, as the field does.
     const __m128d dfLow = _mm_cvtps_pd(d);
     const __m128d dfHigh = _mm_cvtps_pd(_mm_movehl_ps(d, d));
@@ -82,7 +82,7 @@ void Sse2Bounds(const FieldColumns& c, std::size_t first, std::size_t count, flo
 #endif
 
 #if defined(NURIMOKO_HAVE_AVX2)
-// Eight at a time, the square roots and the core's double arithmetic four at a time; the same
+// Eight at a time, the core's double arithmetic four at a time; the same
 // operations on every lane as ColumnField. No fused multiply-add: this code is built for AVX2 alone.
 // The last group runs into the padding.
 __attribute__((target("avx2"), always_inline)) inline __m256 Avx2Lanes(const FieldColumns& c, std::size_t i,
@@ -98,9 +98,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256 Avx2Lanes(const Fie
     const __m256 dz = _mm256_div_ps(_mm256_sub_ps(height, z), thickness);
     const __m256 s = _mm256_add_ps(planarSq, _mm256_mul_ps(dz, dz));
     const __m256 inside = _mm256_cmp_ps(s, outerSq, _CMP_LE_OQ);
-    const __m128 dLow = _mm256_cvtpd_ps(_mm256_sqrt_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(s))));
-    const __m128 dHigh = _mm256_cvtpd_ps(_mm256_sqrt_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(s, 1))));
-    const __m256 d = _mm256_insertf128_ps(_mm256_castps128_ps256(dLow), dHigh, 1);
+    // The float square root, the same value as the double one rounded to float (see Sse2Lanes).
+    const __m256 d = _mm256_sqrt_ps(s);
+    const __m128 dLow = _mm256_castps256_ps128(d);
+    const __m128 dHigh = _mm256_extractf128_ps(d, 1);
     const __m256d coreLow =
         _mm256_sub_pd(one, _mm256_mul_pd(_mm256_loadu_pd(c.halfOverInner + i), _mm256_cvtps_pd(dLow)));
     const __m256d coreHigh =

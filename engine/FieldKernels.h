@@ -42,8 +42,8 @@ inline float ColumnField(const FieldColumns& c, std::size_t i, float pz) {
 
 enum class FieldKernel : std::int32_t {
     Scalar, // one at a time
-    Sse2,   // four floats (two doubles for the square roots) at a time
-    Avx2,   // eight floats (four doubles for the square roots) at a time
+    Sse2,   // four floats (two doubles for the core's arithmetic) at a time
+    Avx2,   // eight floats (four doubles for the core's arithmetic) at a time
 };
 
 // How far beyond `count` every column and `out` must extend: the kernels work on whole groups of lanes,

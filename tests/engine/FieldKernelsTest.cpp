@@ -128,6 +128,33 @@ TEST_P(FieldKernels, GiveTheBitsOfTheFieldOneAtATime) {
     }
 }
 
+// Every distance the field can take its square root of, across the float range: whole spans of
+// consecutive floats (where a rounding boundary would show) and random bit patterns, each at the very
+// height of the centre so that s is planarSq itself.
+TEST_P(FieldKernels, TakeTheSquareRootOfEveryDistanceAsTheFieldDoes) {
+    std::vector<Case> cases;
+    std::mt19937 random(31u);
+    const auto add = [&cases](float s) { cases.push_back(Case{0.0f, 1.0f, s, 3.0e38f, 1.8e19f, 1.0e19f}); };
+    for (const float start : {1e-38f, 1e-20f, 0.7f, 1.0f, 2.0f, 35.999f, 143.99f, 1e10f, 1e30f}) {
+        float s = start;
+        for (int i = 0; i < 4000; ++i) {
+            add(s);
+            s = std::nextafter(s, kInf);
+        }
+    }
+    for (int i = 0; i < 60000; ++i) {
+        add(std::bit_cast<float>(static_cast<std::uint32_t>(random()) & 0x7fffffffu));
+    }
+    const CaseColumns columns(cases);
+    std::vector<float> out(cases.size() + FieldPadding, -1.0f);
+    ComputeFields(columns.Columns(), 0, cases.size(), 0.0f, out.data());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const float expected = ReferenceField(cases[i], 0.0f);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]), std::bit_cast<std::uint32_t>(expected))
+            << "s = " << cases[i].planarSq << ": " << out[i] << " instead of " << expected;
+    }
+}
+
 TEST_P(FieldKernels, BoundTheFieldOverAWholeRangeOfHeights) {
     const std::vector<Case> cases = Cases();
     const CaseColumns columns(cases);
