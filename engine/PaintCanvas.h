@@ -303,6 +303,11 @@ public:
     // `bandDone` gets the rows whose picture is final. The result equals one Render of the rectangle.
     ResultCode RenderInBands(UpdateRect& rect, std::int32_t bandRows,
                              const std::function<void(const UpdateRect& done)>& bandDone);
+    // The same, going up from row `firstRow` (clamped to the rectangle) to the top first, then down from
+    // there to the bottom: the rows a viewer looks at come first. The result is the same.
+    ResultCode RenderInBands(UpdateRect& rect, std::int32_t bandRows,
+                             const std::function<void(const UpdateRect& done)>& bandDone,
+                             std::int32_t firstRow);
     void Compose(const UpdateRect& rect);
 
     // Editing of paint already on the canvas.

@@ -153,11 +153,17 @@ ResultCode PaintCanvas::Render(UpdateRect& rect) {
     return RenderInBands(rect, 0, nullptr);
 }
 
+ResultCode PaintCanvas::RenderInBands(UpdateRect& rect, std::int32_t bandRows,
+                                      const std::function<void(const UpdateRect& done)>& bandDone) {
+    return RenderInBands(rect, bandRows, bandDone, rect.y0);
+}
+
 // The passes of a render, each over a range of rows. A pixel's pass reads its neighbours' results of
 // earlier passes only, so a pass may run over some rows before it runs over the rest, provided the rows a
 // pixel looks at have reached the passes it reads: that is what lets a banded render equal a whole one.
 ResultCode PaintCanvas::RenderInBands(UpdateRect& rect, std::int32_t bandRows,
-                                      const std::function<void(const UpdateRect& done)>& bandDone) {
+                                      const std::function<void(const UpdateRect& done)>& bandDone,
+                                      std::int32_t firstRow) {
     if (rect.valid && width >= 1 && height >= 1) {
         rect.Clamp(width, height);
     }
@@ -177,84 +183,121 @@ ResultCode PaintCanvas::RenderInBands(UpdateRect& rect, std::int32_t bandRows,
     const UpdateRect bounds = rect;
     const std::int32_t threads = renderThreads > 0 ? renderThreads : RenderThreadCount();
     const auto dirty = [this](std::int32_t x, std::int32_t y) { return dirtyFlags[PixelIndex(x, y)] == 1; };
+    // Runs a pass over rows [from, to).
     const auto rows = [&](std::int32_t from, std::int32_t to, auto&& pass) {
         if (from < to) {
-            ForEachRow(UpdateRect::Make(bounds.x0, from, bounds.x1, to - 1), threads, pass);
+            ForEachTile(UpdateRect::Make(bounds.x0, from, bounds.x1, to - 1), threads, pass);
         }
     };
-    const auto pixelUpdate = [&](std::int32_t y) {
-        for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
+    const auto pixelUpdate = [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+        for (std::int32_t x = x0; x <= x1; ++x) {
             if (dirty(x, y)) {
                 UpdatePixel(*this, x, y, 1, false);
             }
         }
     };
-    const auto edgeTest = [&](std::int32_t y) {
-        for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
+    const auto edgeTest = [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+        for (std::int32_t x = x0; x <= x1; ++x) {
             Surface(x, y).edgeFlag = 0;
         }
-        for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
+        for (std::int32_t x = x0; x <= x1; ++x) {
             if (dirty(x, y) && IsEdgePixel(*this, x, y)) {
                 Surface(x, y).edgeFlag = 1;
             }
         }
     };
-    const auto edgeUpdate = [&](std::int32_t y) {
-        for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
+    const auto edgeUpdate = [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+        for (std::int32_t x = x0; x <= x1; ++x) {
             if (dirty(x, y) && Surface(x, y).edgeFlag == 1) {
                 // Every dirty pixel has been through the one-sample update of this render.
                 UpdatePixel(*this, x, y, antiAliasingSamples, true);
             }
         }
     };
-    const auto normals = [&](std::int32_t y) {
-        for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
+    const auto normals = [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+        for (std::int32_t x = x0; x <= x1; ++x) {
             if (dirty(x, y) && Surface(x, y).coverage != 0.0f) {
                 ComputeNormal(*this, x, y);
             }
         }
     };
-    const auto transmission = [&](std::int32_t y) {
-        for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
+    const auto transmission = [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+        for (std::int32_t x = x0; x <= x1; ++x) {
             if (dirty(x, y) && Surface(x, y).transparency > 0.0f) {
                 TransmitLight(*this, x, y);
             }
         }
     };
 
-    // Frontiers: rows below each one have been through that pass. The edge test of a row reads the
-    // one-sample coverage of the rows beside it, so it runs before their anti-aliased update; a normal
-    // reads the final surface of the rows beside it. Each pass therefore trails the one before by a row.
+    // Each pass has gone over the rows [low, high) of it. The edge test of a row reads the one-sample
+    // coverage of the rows beside it, so it runs before their anti-aliased update; a normal reads the
+    // final surface of the rows beside it. Each pass therefore trails the one before by a row, on the side
+    // the render moves to. The render goes up from `firstRow` to the top, then down from there to the
+    // bottom. Going up, the three rows below `firstRow` are taken as far as the rows above them need, and
+    // no further: the row below it gets its anti-aliased update, the next its edge test (read before that
+    // update changes the coverage beside it), the third its one-sample update; going down, every pass
+    // takes up where it stopped.
+    struct Done {
+        std::int32_t low, high;
+    };
+    const std::int32_t start = std::clamp(firstRow, bounds.y0, bounds.y1);
+    const auto from = [&](std::int32_t below) { return std::max(bounds.y0, start - below); };
+    Done updated{from(3), from(3)};
+    Done tested{from(2), from(2)};
+    Done smoothed{from(1), from(1)};
+    Done finished{start, start};
+    const bool smoothing = antiAliasing == 1;
+    const std::int32_t step = bandRows > 0 ? bandRows : bounds.y1 - bounds.y0 + 1;
+    const auto finish = [&](std::int32_t low, std::int32_t high) {
+        rows(low, high, normals);
+        rows(low, high, transmission);
+        const UpdateRect done = UpdateRect::Make(bounds.x0, low, bounds.x1, high - 1);
+        Compose(done);
+        if (bandDone) {
+            bandDone(done);
+        }
+    };
+
+    // Upward.
     const std::int32_t end = bounds.y1 + 1;
-    const std::int32_t step = bandRows > 0 ? bandRows : end - bounds.y0;
-    std::int32_t updated = bounds.y0;
-    std::int32_t tested = bounds.y0;
-    std::int32_t smoothed = bounds.y0;
-    std::int32_t finished = bounds.y0;
-    for (std::int32_t bandEnd = bounds.y0 + step;; bandEnd += step) {
+    for (std::int32_t bandEnd = start + step;; bandEnd += step) {
         const bool last = bandEnd >= end;
         const auto frontier = [&](std::int32_t lead) { return last ? end : std::min(end, bandEnd + lead); };
-        rows(updated, frontier(2), pixelUpdate);
-        updated = std::max(updated, frontier(2));
-        if (antiAliasing == 1) {
-            rows(tested, frontier(1), edgeTest);
-            tested = std::max(tested, frontier(1));
-            rows(smoothed, frontier(0), edgeUpdate);
-            smoothed = std::max(smoothed, frontier(0));
+        rows(updated.high, frontier(2), pixelUpdate);
+        updated.high = std::max(updated.high, frontier(2));
+        if (smoothing) {
+            rows(tested.high, frontier(1), edgeTest);
+            tested.high = std::max(tested.high, frontier(1));
+            rows(smoothed.high, frontier(0), edgeUpdate);
+            smoothed.high = std::max(smoothed.high, frontier(0));
         }
         const std::int32_t finishedTo = frontier(-1);
-        if (finished < finishedTo) {
-            rows(finished, finishedTo, normals);
-            rows(finished, finishedTo, transmission);
-            const UpdateRect done = UpdateRect::Make(bounds.x0, finished, bounds.x1, finishedTo - 1);
-            Compose(done);
-            finished = finishedTo;
-            if (bandDone) {
-                bandDone(done);
-            }
+        if (finished.high < finishedTo) {
+            finish(finished.high, finishedTo);
+            finished.high = finishedTo;
         }
         if (last) {
             break;
+        }
+    }
+    // Downward, from below `firstRow`.
+    for (std::int32_t bandStart = start - step; finished.low > bounds.y0; bandStart -= step) {
+        const bool last = bandStart <= bounds.y0;
+        const auto frontier = [&](std::int32_t lead) {
+            return last ? bounds.y0 : std::max(bounds.y0, bandStart - lead);
+        };
+        rows(frontier(2), updated.low, pixelUpdate);
+        updated.low = std::min(updated.low, frontier(2));
+        if (smoothing) {
+            rows(frontier(1), tested.low, edgeTest);
+            tested.low = std::min(tested.low, frontier(1));
+            rows(frontier(0), smoothed.low, edgeUpdate);
+            smoothed.low = std::min(smoothed.low, frontier(0));
+        }
+        const std::int32_t finishedFrom = frontier(-1);
+        if (finishedFrom < finished.low) {
+            finish(finishedFrom, finished.low);
+            finished.low = finishedFrom;
         }
     }
     pendingRect.Union(rect);

@@ -267,4 +267,45 @@ TEST(BandedRender, EqualsOneRenderOfTheWholeCanvasAndReportsEveryRowOnce) {
     }
 }
 
+// A render that starts in the middle (the rows in view first) goes up to the top, then down to the
+// bottom, and gives the picture of one render of the whole canvas, every row reported once.
+TEST(BandedRender, StartingAtAnyRowEqualsOneRenderOfTheWholeCanvas) {
+    for (const bool antiAliasing : {false, true}) {
+        const Scene scene{Paint::Mixed, antiAliasing, true, "banded"};
+        PaintCanvas whole;
+        PaintScene(whole, scene);
+        ForgetSurface(whole);
+        UpdateRect all = UpdateRect::Make(0, 0, kWidth - 1, kHeight - 1);
+        whole.Render(all);
+        for (const std::int32_t bandRows : {0, 1, 2, 5}) {
+            for (const std::int32_t firstRow :
+                 {1, 2, 3, kHeight / 2, kHeight - 2, kHeight - 1, kHeight + 9}) {
+                SCOPED_TRACE(testing::Message() << "anti-aliasing " << antiAliasing << ", bands of "
+                                                << bandRows << ", from row " << firstRow);
+                PaintCanvas banded;
+                PaintScene(banded, scene);
+                ForgetSurface(banded);
+                std::vector<int> reported(kHeight, 0);
+                UpdateRect rect = UpdateRect::Make(0, 0, kWidth - 1, kHeight - 1);
+                std::int32_t firstReported = -1;
+                banded.RenderInBands(
+                    rect, bandRows,
+                    [&](const UpdateRect& done) {
+                        if (firstReported < 0) {
+                            firstReported = done.y0;
+                        }
+                        for (std::int32_t y = done.y0; y <= done.y1; ++y) {
+                            ++reported[static_cast<std::size_t>(y)];
+                        }
+                    },
+                    firstRow);
+                EXPECT_EQ(firstReported, std::min(firstRow, kHeight - 1));
+                EXPECT_EQ(std::count(reported.begin(), reported.end(), 1), kHeight);
+                EXPECT_EQ(banded.renderedImage.data, whole.renderedImage.data);
+                EXPECT_TRUE(SameSurface(banded, whole));
+            }
+        }
+    }
+}
+
 } // namespace
