@@ -17,6 +17,7 @@
 #include <QTabletEvent>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -194,6 +195,11 @@ bool COvaneView::eventFilter(QObject* watched, QEvent* event) {
 
 void COvaneView::OnStartTimer() {
     if (startTimerDone_) {
+        return;
+    }
+    // A redraw that lets the window paint meanwhile is finished first.
+    if (busyCursor_) {
+        QTimer::singleShot(100, this, &COvaneView::OnStartTimer);
         return;
     }
     startTimerDone_ = true;
@@ -497,20 +503,64 @@ void COvaneView::PreviewChanged() {
     viewport()->update();
 }
 
+std::int32_t COvaneView::LowestRowInView() const {
+    // The picture row at the bottom edge of the view, counted from the top as the picture is drawn; canvas
+    // rows count from the bottom.
+    const FloatRect& d = geometry_.displayRect;
+    const FloatRect& s = geometry_.sourceRect;
+    const double zoom = static_cast<double>(geometry_.Zoom());
+    if (!(zoom > 0.0) || canvas_.height < 1) {
+        return 0;
+    }
+    const double below = static_cast<double>(s.y) +
+                         (static_cast<double>(viewport()->height()) - static_cast<double>(d.y)) / zoom;
+    const double row = static_cast<double>(canvas_.height) - std::ceil(below);
+    return static_cast<std::int32_t>(std::clamp(row, 0.0, static_cast<double>(canvas_.height - 1)));
+}
+
 void COvaneView::RedrawAll() {
     ClearView();
     BeginBusy(ShellText::RedrawStatus);
     const std::int32_t height = canvas_.height;
-    // Bands of five rows show progress as they finish; the picture equals one render of the whole canvas,
-    // with no seams where the bands meet.
+    // Bands of five rows, the rows in view first, go on the screen as they are finished, with the
+    // progress in the status bar; the picture equals one render of the whole canvas, with no seams where
+    // the bands meet. The window is brought up to date a few times a second (what was drawn, the
+    // progress, the busy cursor over the canvas), not after every band: that would cost time of its own.
     UpdateRect all = UpdateRect::Make(0, 0, canvas_.width - 1, height - 1);
+    std::int64_t rowsDone = 0;
+    UpdateRect unshown = UpdateRect::Empty();
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const auto show = [&] {
+        if (unshown.valid) {
+            PutOnScreen(TopDownRect(displayImage_.height, unshown.x0, unshown.y0, unshown.x1, unshown.y1));
+            unshown = UpdateRect::Empty();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        sinceShown.restart();
+    };
+    show();
     canvas_.BeginOperation();
-    canvas_.RenderInBands(all, 5, [&](const UpdateRect& done) {
-        ShowProgress(ShellText::RedrawStatus,
-                     static_cast<int>(static_cast<float>(done.y1) / static_cast<float>(height) * 100.0f));
-        BlitRect(done);
-    });
+    canvas_.RenderInBands(
+        all, kRedrawBandRows,
+        [&](const UpdateRect& done) {
+            rowsDone += done.y1 - done.y0 + 1;
+            ShowProgress(ShellText::RedrawStatus, static_cast<int>(static_cast<float>(rowsDone) /
+                                                                   static_cast<float>(height) * 100.0f));
+            const UpdateRect refreshed = RefreshDisplay(done);
+            if (refreshed.valid) {
+                unshown.Union(refreshed);
+            }
+            if (sinceShown.elapsed() >= kRedrawShowMilliseconds) {
+                show();
+            }
+        },
+        // Bands keep their places (multiples of five rows), so there are as many as from the bottom.
+        LowestRowInView() / kRedrawBandRows * kRedrawBandRows);
     canvas_.EndOperation();
+    show();
+    // What was clicked or typed meanwhile is dropped while the busy cursor still says so.
+    DiscardInputMadeWhileBusy();
     WipeCursor();
     EndBusy();
 }
@@ -840,6 +890,11 @@ void COvaneView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void COvaneView::dropEvent(QDropEvent* event) {
+    // A file dropped while a long operation shows itself (a redraw lets the window paint) waits for none.
+    if (busyCursor_) {
+        event->ignore();
+        return;
+    }
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {

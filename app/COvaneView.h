@@ -149,6 +149,8 @@ public:
     void FinishNewCanvas();
     void ClearView();
     void RedrawAll();
+    // The lowest canvas row shown in the view (rows count from the bottom).
+    std::int32_t LowestRowInView() const;
     void UpdateScrollSizes();
     void ZoomIn();
     void ZoomOut();
@@ -266,6 +268,9 @@ private:
     // Lets the wait cursor and the busy text reach the screen, and a dialog just closed leave it, before a
     // long piece of work holds the window's thread. No input is handled meanwhile.
     void ShowBusyNow();
+    // How often a redraw brings the window up to date.
+    static constexpr qint64 kRedrawShowMilliseconds = 50;
+    static constexpr std::int32_t kRedrawBandRows = 5;
     // After a command or a stroke that was busy: the presses, keys and wheel turns the user gave
     // meanwhile are dropped, so that no click on the frozen picture becomes paint afterwards.
     void DiscardInputMadeWhileBusy();

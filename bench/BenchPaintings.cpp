@@ -83,6 +83,8 @@ const char* PaintingName(BenchPainting painting) {
         return "Strokes200";
     case BenchPainting::Strokes400:
         return "Strokes400";
+    case BenchPainting::Strokes1000:
+        return "Strokes1000";
     }
     return "?";
 }

@@ -10,10 +10,11 @@
 #include "engine/PaintCanvas.h"
 
 // The heavy painting (generated metaballs, BenchScenes) or the random-stroke paintings of 200 and 400
-// freehand strokes painted through the stroke code (tools/RandomStrokes.h).
-enum class BenchPainting : std::int32_t { Heavy = 0, Strokes200 = 200, Strokes400 = 400 };
+// freehand strokes painted through the stroke code (tools/RandomStrokes.h), and the one of 1000 strokes
+// (6.6 million metaballs) that only the fast path works.
+enum class BenchPainting : std::int32_t { Heavy = 0, Strokes200 = 200, Strokes400 = 400, Strokes1000 = 1000 };
 
-// "Heavy", "Strokes200", "Strokes400": the part of the benchmark names that says the painting.
+// "Heavy", "Strokes200", "Strokes400", "Strokes1000": the part of the benchmark names that says the painting.
 const char* PaintingName(BenchPainting painting);
 
 // The canvas size of the stroke paintings.

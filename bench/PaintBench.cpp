@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "bench/BenchPaintings.h"
 #include "bench/BenchScenes.h"
+#include "engine/EvaluationCounts.h"
 #include "engine/RowScheduler.h"
 #include "persistence/SafeFileWriter.h"
 
@@ -198,10 +200,26 @@ void RenderTime(benchmark::State& state, BenchPainting painting) {
         return;
     }
     UsePath(*canvas, state);
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         RenderWhole(*canvas);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["metaballs"] = static_cast<double>(canvas->store->Count());
+    // The fast path on one thread against the floor: the fields whose value is not 0, counted in one more
+    // render, and the time of this one per such field.
+    if (state.range(0) != 0 && state.range(1) == 1) {
+        CountEvaluations(true);
+        RenderWhole(*canvas);
+        double nonZero = 0.0;
+        for (int pass = 0; pass < EvaluationPassCount; ++pass) {
+            nonZero += static_cast<double>(EvaluationCountsOf(static_cast<EvaluationPass>(pass)).nonZero);
+        }
+        CountEvaluations(false);
+        state.counters["nonzero_fields"] = nonZero;
+        state.counters["ns_per_nonzero"] = nonZero > 0.0 ? seconds * 1e9 / nonZero : 0.0;
+    }
 }
 
 void LoadAndRenderTime(benchmark::State& state, BenchPainting painting) {
@@ -339,7 +357,10 @@ void RegisterPainting(BenchPainting painting) {
     const auto bind = [painting](PaintingBenchmark fn) {
         return [painting, fn](benchmark::State& state) { fn(state, painting); };
     };
-    if (painting != BenchPainting::Heavy) {
+    // The largest painting: the fast path on all threads only (the plain one would take minutes a run), its
+    // document made once by the stroke code; painting it stroke by stroke is bench/stroke-memory.sh's.
+    const bool largest = painting == BenchPainting::Strokes1000;
+    if (painting != BenchPainting::Heavy && !largest) {
         const auto strokes = static_cast<std::int32_t>(painting);
         // Minutes of painting: measured once.
         Register(name + "PaintPeakResident",
@@ -363,7 +384,10 @@ void RegisterPainting(BenchPainting painting) {
         auto* b =
             Register(name + suffix, bind(fn))->ArgNames({"fast", "threads"})->Iterations(1)->UseRealTime();
         for (const std::vector<std::int64_t>& path : PathArguments()) {
-            b->Args(path);
+            // The largest painting on the fast path and all threads only.
+            if (!largest || path == PathArguments()[1]) {
+                b->Args(path);
+            }
         }
     }
     Register(name + "PeakResident", bind(PeakResident))->Iterations(1)->UseRealTime();
@@ -386,6 +410,7 @@ int main(int argc, char** argv) {
     RegisterPainting(BenchPainting::Heavy);
     RegisterPainting(BenchPainting::Strokes200);
     RegisterPainting(BenchPainting::Strokes400);
+    RegisterPainting(BenchPainting::Strokes1000);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,7 +7,7 @@
 //       paints the N random strokes stroke by stroke through the stroke code, as nurimoko-sample
 //       --random-strokes N does on a 1920 × 1080 canvas at the benchmarks' fixed second, and saves the
 //       document; prints "PEAK_KB SECONDS METABALLS ENTRIES HELD_ENTRIES" of the finished painting
-//   nurimoko_bench --painting-document heavy|200|400
+//   nurimoko_bench --painting-document heavy|200|400|1000
 //       prints the path of the painting's document in the paintings folder, made there first when it
 //       is not there (for scripts that render the benchmarks' paintings)
 
@@ -80,10 +80,10 @@ int PrintPaintingDocument(const std::string& name) {
         if (!std::filesystem::exists(path) && !SaveHeavyPainting(path)) {
             path.clear();
         }
-    } else if (name == "200" || name == "400") {
-        path = PaintingFile(name == "200" ? BenchPainting::Strokes200 : BenchPainting::Strokes400);
+    } else if (name == "200" || name == "400" || name == "1000") {
+        path = PaintingFile(static_cast<BenchPainting>(std::stoi(name)));
     } else {
-        std::fprintf(stderr, "--painting-document: heavy, 200 or 400\n");
+        std::fprintf(stderr, "--painting-document: heavy, 200, 400 or 1000\n");
         return 2;
     }
     if (path.empty()) {

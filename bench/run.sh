@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the benchmarks in their own optimised build folder and prints the median of five runs of each,
 # then a summary: for the heavy painting and the paintings of 200 and 400 random strokes, how many times
-# faster the fast path is than the plain one (loading, rendering, both), the peak memory of loading and
-# of painting stroke by stroke, the Simple 60 dabs, what the lists take per entry and per metaball, and
-# the targets those figures are held against.
+# faster the fast path is than the plain one (loading, rendering, both), the time the fast path takes on
+# one thread per field whose value is not 0 (the work no exact method skips), the peak memory of loading
+# and of painting stroke by stroke, the Simple 60 dabs, what the lists take per entry and per metaball,
+# and the targets those figures are held against; the painting of 1000 random strokes on the fast path.
 #
 # Usage: bench/run.sh [extra benchmark options, e.g. --benchmark_filter=Dab]
 # Environment: NURIMOKO_BENCH_REPETITIONS (default 5), NURIMOKO_BENCH_BUILD (default build-bench),
@@ -53,22 +54,29 @@ awk '
       n = substr(run, RSTART + 16) + 0; if (n > threads) threads = n
     }
     plain = "/fast:0/threads:1"; fast = "/fast:1/threads:" threads; one = "/fast:1/threads:1"
-    split("Heavy Strokes200 Strokes400", paintings, " ")
+    split("Heavy Strokes200 Strokes400 Strokes1000", paintings, " ")
     split("Load Render LoadAndRender", works, " ")
     printf "\nplain: reference evaluation, one-by-one deposition, 1 thread; fast: banded deposition, fast evaluation\n"
     printf "%-11s %-14s %10s %10s %10s %12s %14s\n", "painting", "ms (median)", "plain", "fast " threads "t", "fast 1t",
            "plain/fast", "plain/fast 1t"
-    for (p = 1; p <= 3; p++) for (w = 1; w <= 3; w++) {
+    for (p = 1; p <= 4; p++) for (w = 1; w <= 3; w++) {
       base = "BM_" paintings[p] works[w]
-      if (!has(base plain, "real_time")) continue
-      a = get(base plain, "real_time")
+      if (!has(base plain, "real_time") && !has(base fast, "real_time")) continue
+      a = has(base plain, "real_time") ? get(base plain, "real_time") : 0
       b = has(base fast, "real_time") ? get(base fast, "real_time") : 0
       c = threads > 1 && has(base one, "real_time") ? get(base one, "real_time") : 0
-      printf "%-11s %-14s %10.1f %10s %10s %12s %14s\n", paintings[p], works[w], a, ms(b), ms(c), ratio(a, b),
-             ratio(a, c)
+      printf "%-11s %-14s %10s %10s %10s %12s %14s\n", paintings[p], works[w], ms(a), ms(b), ms(c),
+             a > 0 ? ratio(a, b) : "-", a > 0 ? ratio(a, c) : "-"
+    }
+    printf "\nthe floor: fields whose value is not 0, and the fast render on one thread per such field\n"
+    for (p = 1; p <= 3; p++) {
+      name = "BM_" paintings[p] "Render" one
+      if (has(name, "ns_per_nonzero"))
+        printf "%-11s %14.0f fields not 0   %6.2f ns per field not 0 (render %.1f ms)\n", paintings[p],
+               get(name, "nonzero_fields"), get(name, "ns_per_nonzero"), get(name, "real_time")
     }
     printf "\npeak resident memory, MB (a fresh process each)\n"
-    for (p = 1; p <= 3; p++) {
+    for (p = 1; p <= 4; p++) {
       name = "BM_" paintings[p]
       if (has(name "PeakResident", "peak_MB"))
         printf "%-11s load + render (fast) %8.0f   after loading %8.0f\n", paintings[p],
@@ -82,13 +90,13 @@ awk '
       }
     }
     printf "\nSimple 60 dab, ms (median), and the entries of the pixel list under it\n"
-    split("Fresh TenLayers HeavyPainting Strokes200 Strokes400", dabs, " ")
-    for (d = 1; d <= 5; d++) if (has("BM_DabSimple60_" dabs[d], "real_time"))
+    split("Fresh TenLayers HeavyPainting Strokes200 Strokes400 Strokes1000", dabs, " ")
+    for (d = 1; d <= 6; d++) if (has("BM_DabSimple60_" dabs[d], "real_time"))
       printf "%-14s %8.2f   %6.0f entries\n", dabs[d], get("BM_DabSimple60_" dabs[d], "real_time"),
              get("BM_DabSimple60_" dabs[d], "entries_under_dab")
     printf "\nlists after loading\n%-11s %10s %12s %12s %17s %17s %15s\n", "painting", "metaballs", "entries",
            "entry bytes", "entries/metaball", "list B/metaball", "all B/metaball"
-    for (p = 1; p <= 3; p++) {
+    for (p = 1; p <= 4; p++) {
       name = "BM_" paintings[p] "Memory"
       if (has(name, "entries"))
         printf "%-11s %10.0f %12.0f %12.0f %17.1f %17.1f %15.1f\n", paintings[p], get(name, "metaballs"),
@@ -122,5 +130,10 @@ awk '
       t = get("BM_DabSimple60_Strokes400", "real_time")
       printf "  400 strokes, Simple 60 dab                  %6.2f ms  (<= 8)      %s\n", t, verdict(t <= 8)
     }
-    printf "  (opening in the program: bench/window-timing.sh; painting 700 and 1000 strokes: bench/stroke-memory.sh)\n"
+    if (has("BM_Strokes1000PeakResident", "peak_MB")) {
+      m = get("BM_Strokes1000PeakResident", "peak_MB")
+      printf "  1000 strokes, peak memory                   %6.0f MB  (<= 4096)   %s\n", m, verdict(m <= 4096)
+    }
+    printf "  (opening in the program: bench/window-timing.sh, against nurimoko-render on the same document;\n"
+    printf "   painting 700 and 1000 strokes: bench/stroke-memory.sh)\n"
   }' "$json"

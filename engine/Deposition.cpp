@@ -109,7 +109,8 @@ bool ChordColumns(const Metaball& m, std::int32_t r, std::int32_t width, float& 
     if (radiusSq - dySq < 0.0f) {
         return false;
     }
-    const float chord = static_cast<float>(std::sqrt(static_cast<double>(radiusSq - dySq)));
+    // The float square root is the double one rounded to float (see EntryHalfHeight).
+    const float chord = std::sqrt(radiusSq - dySq);
     firstCol = std::max(0, TruncToInt(m.x - chord));
     lastCol = std::min(TruncToInt(static_cast<double>(m.x + chord) - 1e-6), width - 1);
     return true;

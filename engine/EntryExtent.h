@@ -30,9 +30,11 @@ inline float ReachAtPixel(const Metaball& m, std::int32_t col, std::int32_t row)
     return ReachAtColumn(m, col, dy * dy);
 }
 
-// Half the entry's height where the reach is q (>= 0).
+// Half the entry's height where the reach is q (>= 0). The float square root is the double one rounded
+// to float (a double holds more than twice a float's digits and two more, so rounding twice cannot differ
+// from rounding once), at less cost.
 inline float EntryHalfHeight(const Metaball& m, float q) {
-    return static_cast<float>(std::sqrt(static_cast<double>(q))) * m.thickness;
+    return std::sqrt(q) * m.thickness;
 }
 
 // The entry deposition makes for metaball m where the reach is q.

@@ -45,8 +45,7 @@ inline __m128 Sse2Lanes(const FieldColumns& c, std::size_t i, __m128 height) {
     const __m128 dz = _mm_div_ps(_mm_sub_ps(height, z), thickness);
     const __m128 s = _mm_add_ps(planarSq, _mm_mul_ps(dz, dz));
     const __m128 inside = _mm_cmple_ps(s, outerSq);
-    // The float square root: the double one rounded to float is the same value (a double holds more than
-    // twice a float's digits and two more, so rounding twice cannot differ from rounding once).
+    // The float square root, the same value as the double one rounded to float (see ColumnField).
     const __m128 d = _mm_sqrt_ps(s);
     // Back to double from the float d, as the field does.
     const __m128d dfLow = _mm_cvtps_pd(d);
@@ -98,7 +97,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256 Avx2Lanes(const Fie
     const __m256 dz = _mm256_div_ps(_mm256_sub_ps(height, z), thickness);
     const __m256 s = _mm256_add_ps(planarSq, _mm256_mul_ps(dz, dz));
     const __m256 inside = _mm256_cmp_ps(s, outerSq, _CMP_LE_OQ);
-    // The float square root, the same value as the double one rounded to float (see Sse2Lanes).
+    // The float square root, the same value as the double one rounded to float (see ColumnField).
     const __m256 d = _mm256_sqrt_ps(s);
     const __m128 dLow = _mm256_castps256_ps128(d);
     const __m128 dHigh = _mm256_extractf128_ps(d, 1);

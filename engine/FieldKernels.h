@@ -29,7 +29,9 @@ inline float ColumnField(const FieldColumns& c, std::size_t i, float pz) {
     if (!(s <= c.outerRadiusSq[i])) {
         return 0.0f;
     }
-    const float d = static_cast<float>(std::sqrt(static_cast<double>(s)));
+    // The float square root: the double one rounded to float is the same value (a double holds more than
+    // twice a float's digits and two more, so rounding twice cannot differ from rounding once).
+    const float d = std::sqrt(s);
     if (d >= c.outerRadius[i]) {
         return 0.0f;
     }

@@ -88,8 +88,16 @@ void DistributeOrder(PixelEntry* a, PixelEntry* tmp, std::int32_t n, ListOrderSc
     };
     std::vector<std::uint32_t>& next = scratch.counts[level];
     next.assign(static_cast<std::size_t>(n), 0);
+    // Each entry's bucket, worked out once for the count and the move (the deeper levels reuse the
+    // memory only after this level has moved its entries).
+    std::vector<std::uint32_t>& buckets = scratch.buckets;
+    if (buckets.size() < static_cast<std::size_t>(n)) {
+        buckets.resize(static_cast<std::size_t>(n));
+    }
     for (std::int32_t i = 0; i < n; ++i) {
-        ++next[bucket(a[i].top)];
+        const std::uint32_t b = bucket(a[i].top);
+        buckets[static_cast<std::size_t>(i)] = b;
+        ++next[b];
     }
     std::uint32_t start = 0;
     for (std::uint32_t& count : next) {
@@ -98,7 +106,7 @@ void DistributeOrder(PixelEntry* a, PixelEntry* tmp, std::int32_t n, ListOrderSc
         start += size;
     }
     for (std::int32_t i = 0; i < n; ++i) {
-        tmp[next[bucket(a[i].top)]++] = a[i];
+        tmp[next[buckets[static_cast<std::size_t>(i)]]++] = a[i];
     }
     // Now next[b] is where bucket b ends. Large buckets are distributed again; the small ones are put in
     // order by one insertion over the whole array on the way back, in which no entry passes the end of

@@ -12,6 +12,7 @@
 struct ListOrderScratch {
     std::vector<PixelEntry> entries;
     std::vector<std::vector<std::uint32_t>> counts; // one table per level of distribution
+    std::vector<std::uint32_t> buckets;             // the bucket of each entry of one distribution
 };
 
 // Puts `n` entries that stand in deposition order (older first) and whose tops are not NaN into list

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/FieldEvaluation.h"
 #include "engine/PixelEvaluators.h"
@@ -13,6 +14,23 @@ struct Transmitted {
     float blue = 0.0f;
     float remaining = 0.0f;
 };
+
+// tau^(step × 0.2), the share of light a step through paint of transparency tau lets through. Paint of one
+// kind gives the same transparency over and over, so the last value is kept (per thread): the same
+// arguments give the same power.
+float Absorption(float transparency, float step) {
+    thread_local float lastTransparency = std::numeric_limits<float>::quiet_NaN();
+    thread_local float lastStep = std::numeric_limits<float>::quiet_NaN();
+    thread_local float last = 0.0f;
+    if (!(transparency == lastTransparency && step == lastStep) ||
+        std::signbit(transparency) != std::signbit(lastTransparency)) {
+        last =
+            static_cast<float>(std::pow(static_cast<double>(transparency), static_cast<double>(step) * 0.2));
+        lastTransparency = transparency;
+        lastStep = step;
+    }
+    return last;
+}
 
 // Marches one sample down through the paint below the surface, one absorption step at a time; false when
 // no paint lies there.
@@ -34,8 +52,7 @@ bool MarchSample(Evaluator& evaluator, float surfaceZ, float entering, float ste
         SampleMaterial material;
         const bool met = evaluator.MarchMaterial(z, material);
         if (met) {
-            float b = static_cast<float>(
-                std::pow(static_cast<double>(material.transparency), static_cast<double>(step) * 0.2));
+            float b = Absorption(material.transparency, step);
             if (b < 1.0f) {
                 b = (1.0f - std::min(material.fieldSum, 100.0f) / 100.0f) * b;
             }

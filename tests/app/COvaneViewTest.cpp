@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QDir>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -248,6 +252,39 @@ TEST_F(CanvasView, RedrawAllGoesThroughEveryBand) {
     EXPECT_EQ(RenderedAt(QPoint(30, 10)), before);
     EXPECT_TRUE(view->StatusText().startsWith(QStringLiteral("処理時間: ")))
         << view->StatusText().toStdString();
+}
+
+// The rows in view go on the screen first, while the rest of the canvas is still being redrawn.
+TEST_F(CanvasView, RedrawAllShowsTheRowsInViewFirst) {
+    PaintCanvas& canvas = view->Canvas();
+    // A black picture on the screen, so that every row the redraw has put there shows.
+    std::fill(canvas.renderedImage.data.begin(), canvas.renderedImage.data.end(), std::uint8_t{0});
+    view->BlitRect(UpdateRect::Make(0, 0, canvas.width - 1, canvas.height - 1));
+    view->OnCommand(Cmd::ZoomActual);
+    ASSERT_EQ(view->Geometry().Zoom(), 1.0f);
+    // The lowest picture row in view, scrolled to the top (picture rows count from the top).
+    const int lastInView = view->viewport()->height() - 1;
+    ASSERT_LT(lastInView + 50, canvas.height) << "the view must show only a part of the canvas";
+    const QColor black(0, 0, 0);
+    bool checked = false;
+    QObject::connect(view.get(), &COvaneView::statusTextChanged, view.get(), [&](const QString& text) {
+        // A tenth of the rows done: the lowest rows in view are on the screen, those below the view not.
+        if (!checked && text.count(QStringLiteral("●")) == 2) {
+            checked = true;
+            EXPECT_NE(view->ScreenImage().pixelColor(30, lastInView), black);
+            EXPECT_EQ(view->ScreenImage().pixelColor(30, canvas.height - 1), black);
+            // Input given meanwhile is dropped: the busy cursor says so.
+            EXPECT_TRUE(view->Busy());
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+    });
+    view->OnCommand(Cmd::Redraw);
+    EXPECT_TRUE(checked);
+    EXPECT_NE(view->ScreenImage().pixelColor(30, lastInView), black);
+    EXPECT_NE(view->ScreenImage().pixelColor(30, canvas.height - 1), black);
+    EXPECT_NE(view->ScreenImage().pixelColor(30, 0), black);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(CanvasView, PixelInfoReportsThePixelOrThatThereIsNoPaint) {
