@@ -211,6 +211,9 @@ void CMainFrame::SetMessageText(const QString& text) {
         shown.chop(1);
     }
     messagePane_->setText(shown);
+    // A command's prompt shown while the pointer rests on its button hides the pane: the news of the work
+    // that button started (its progress, its time) comes first.
+    statusBar()->clearMessage();
     messagePane_->repaint();
 }
 

@@ -536,9 +536,10 @@ void COvaneView::RedrawAll() {
             PutOnScreen(TopDownRect(displayImage_.height, unshown.x0, unshown.y0, unshown.x1, unshown.y1));
             unshown = UpdateRect::Empty();
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        InputDropScope::ShowWork();
         sinceShown.restart();
     };
+    const InputDropScope dropInput;
     show();
     canvas_.BeginOperation();
     canvas_.RenderInBands(
@@ -559,8 +560,9 @@ void COvaneView::RedrawAll() {
         LowestRowInView() / kRedrawBandRows * kRedrawBandRows);
     canvas_.EndOperation();
     show();
-    // What was clicked or typed meanwhile is dropped while the busy cursor still says so.
-    DiscardInputMadeWhileBusy();
+    // What was clicked or typed meanwhile is dropped while the busy cursor still says so (and again after
+    // the command, for anything that comes later).
+    DiscardQueuedInput();
     WipeCursor();
     EndBusy();
 }

@@ -38,6 +38,23 @@ public:
 
 } // namespace
 
+InputDropScope::InputDropScope() {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        filter_ = std::make_unique<InputDiscarder>();
+        app->installEventFilter(filter_.get());
+    }
+}
+
+InputDropScope::~InputDropScope() {
+    if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr && filter_) {
+        app->removeEventFilter(filter_.get());
+    }
+}
+
+void InputDropScope::ShowWork() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+}
+
 void DiscardQueuedInput() {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) {

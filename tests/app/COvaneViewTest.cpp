@@ -287,6 +287,28 @@ TEST_F(CanvasView, RedrawAllShowsTheRowsInViewFirst) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A stroke begun while a redraw shows its bands is dropped, not painted when the redraw is over (nor in
+// the middle of it).
+TEST_F(CanvasView, AStrokeBegunDuringARedrawIsDropped) {
+    const std::int32_t before = view->Canvas().store->Count();
+    bool stroked = false;
+    QObject::connect(view.get(), &COvaneView::statusTextChanged, view.get(), [&](const QString& text) {
+        if (!stroked && text.count(QStringLiteral("●")) == 3) {
+            stroked = true;
+            Drag(QPoint(100, 100), QPoint(200, 120));
+            QApplication::processEvents();
+        }
+    });
+    view->OnCommand(Cmd::Redraw);
+    QApplication::processEvents();
+    ASSERT_TRUE(stroked);
+    EXPECT_EQ(view->Canvas().store->Count(), before);
+    EXPECT_EQ(RenderedAt(QPoint(150, 110)), QColor(255, 255, 255));
+    // Afterwards painting works as before.
+    Drag(QPoint(100, 100), QPoint(200, 120));
+    EXPECT_GT(view->Canvas().store->Count(), before);
+}
+
 TEST_F(CanvasView, PixelInfoReportsThePixelOrThatThereIsNoPaint) {
     Drag(QPoint(100, 100), QPoint(101, 100), 1);
     const QString text = view->PixelInfoText(100, 100);
