@@ -12,7 +12,9 @@
 # Without a document it opens the painting of 400 random strokes that bench/run.sh paints (in
 # build-bench/bench/paintings, or NURIMOKO_BENCH_PAINTINGS), or paints it first with nurimoko-sample
 # (minutes). Environment: DISPLAY_NUMBER (default 92), REPEATS (default 5: openings and dabs), PROGRAM
-# (default build/nurimoko), SHOTS (folder for the screenshots; default a temporary one, kept).
+# (default build/nurimoko), RENDER (default tools/nurimoko-render beside the program: the same document
+# loaded and rendered without the window, for the ratio), SHOTS (folder for the screenshots; default a
+# temporary one, kept).
 # Needs xvfb, openbox, xdotool, x11-utils, imagemagick, g++, libx11-dev, libxext-dev and libxtst6.
 set -u
 
@@ -153,8 +155,29 @@ for n in $(seq "$repeats"); do
     sleep 0.5
 done
 
+# The engine alone on the same document, for comparison: nurimoko-render loading and rendering it whole
+# (and writing the picture, a few milliseconds), as many times, in turn with nothing else running here.
+render=${RENDER:-$(dirname "$program")/tools/nurimoko-render}
+render_ms=()
+if [ -x "$render" ]; then
+    echo "== nurimoko-render on the same document, $repeats times"
+    for n in $(seq "$repeats"); do
+        start=$(date +%s%N)
+        "$render" "$document" "$work/rendered.bmp" > /dev/null || { echo "nurimoko-render failed"; exit 1; }
+        render_ms+=("$(( ($(date +%s%N) - start) / 1000000 ))")
+        echo "   $n: ${render_ms[-1]} ms"
+    done
+    rm -f "$work/rendered.bmp"
+fi
+
 echo "== summary (medians; times from the key press or the button press)"
 echo "   opening until complete: $(printf '%s\n' "${open_ms[@]}" | median) ms of: ${open_ms[*]}"
+if [ "${#render_ms[@]}" -gt 0 ]; then
+    open_median=$(printf '%s\n' "${open_ms[@]}" | median)
+    render_median=$(printf '%s\n' "${render_ms[@]}" | median)
+    echo "   nurimoko-render:        $render_median ms of: ${render_ms[*]}"
+    echo "   opening / nurimoko-render: $(awk -v a="$open_median" -v b="$render_median" 'BEGIN { printf "%.2f", a / b }') x"
+fi
 echo "   dab on the screen:      $(printf '%s\n' "${dab_ms[@]}" | median) ms of: ${dab_ms[*]}"
 if [ "$repeats" -gt 1 ]; then
     echo "   dab without the first:  $(printf '%s\n' "${dab_ms[@]:1}" | median) ms"
