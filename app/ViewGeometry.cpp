@@ -1,6 +1,8 @@
 #include "app/ViewGeometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 ViewMapping ViewGeometry::Mapping() const {
     ViewMapping m;
@@ -87,4 +89,15 @@ ScrollSize ViewGeometry::ScrollSizes(std::int32_t canvasWidth, std::int32_t canv
     }
     return ScrollSize{static_cast<int>(static_cast<float>(canvasWidth) * z),
                       static_cast<int>(static_cast<float>(canvasHeight) * z)};
+}
+
+std::string ZoomPercentText(float zoom) {
+    const double percent = static_cast<double>(zoom) * 100.0;
+    char text[32];
+    if (std::round(percent) >= 10.0) {
+        std::snprintf(text, sizeof text, "%.0f%%", std::round(percent));
+    } else {
+        std::snprintf(text, sizeof text, "%.1f%%", percent);
+    }
+    return text;
 }

@@ -4,6 +4,7 @@
 // Image rows count upwards from the bottom; client rows count downwards.
 
 #include <cstdint>
+#include <string>
 
 #include "brushes/StrokeServices.h"
 
@@ -60,3 +61,7 @@ public:
 
     ScrollSize ScrollSizes(std::int32_t canvasWidth, std::int32_t canvasHeight) const;
 };
+
+// The zoom as the status line shows it: "150%"; below 10 % with one decimal ("8.3%"), so that a small
+// view never reads 0 %.
+std::string ZoomPercentText(float zoom);
