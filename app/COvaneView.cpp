@@ -592,14 +592,29 @@ void COvaneView::scrollContentsBy(int, int) {
     WipeCursor();
 }
 
-// The zoom commands (menu, tool bar and keys) keep the picture point in the middle of the view where it
-// is, as the wheel keeps the one under the pointer.
+// The zoom commands (menu, tool bar and keys) zoom about the middle of what the view shows of the
+// picture and bring that point to the middle of the view, as far as the scroll range allows: while the
+// picture fills the view its middle stays where it is; a picture smaller than the view stays at the
+// top-left, and once it outgrows the view its middle comes to the middle.
+QPoint COvaneView::ZoomCentre() const {
+    const FloatRect& d = geometry_.displayRect;
+    const QRectF shown = QRectF(viewport()->rect()).intersected(QRectF(d.x, d.y, d.width, d.height));
+    const QPointF centre = shown.isEmpty() ? QRectF(viewport()->rect()).center() : shown.center();
+    return QPoint(static_cast<int>(centre.x()), static_cast<int>(centre.y()));
+}
+
+void COvaneView::ZoomStep(bool in) {
+    const QPoint from = ZoomCentre();
+    const QPoint to(viewport()->width() / 2, viewport()->height() / 2);
+    ScrollToZoomed(geometry_.ZoomMoving(in, from.x(), from.y(), to.x(), to.y()));
+}
+
 void COvaneView::ZoomIn() {
-    ZoomAt(true, QPoint(viewport()->width() / 2, viewport()->height() / 2));
+    ZoomStep(true);
 }
 
 void COvaneView::ZoomOut() {
-    ZoomAt(false, QPoint(viewport()->width() / 2, viewport()->height() / 2));
+    ZoomStep(false);
 }
 
 void COvaneView::ZoomActual() {
@@ -622,7 +637,10 @@ void COvaneView::ZoomFit() {
 }
 
 void COvaneView::ZoomAt(bool in, QPoint client) {
-    const ScrollPosition target = geometry_.ZoomAbout(in, client.x(), client.y());
+    ScrollToZoomed(geometry_.ZoomAbout(in, client.x(), client.y()));
+}
+
+void COvaneView::ScrollToZoomed(const ScrollPosition& target) {
     UpdateScrollSizes();
     // The scroll bars keep the position inside the range; where the picture is smaller than the window it
     // stays at the top-left, as after the zoom commands.

@@ -295,6 +295,11 @@ private:
     void EndPan();
     void RecreateDisplayImage(std::int32_t width, std::int32_t height);
     void SyncScrollBars();
+    // The client point the zoom commands zoom about.
+    QPoint ZoomCentre() const;
+    void ZoomStep(bool in);
+    // After a zoom step: the scroll sizes of the new zoom and the scroll position nearest `target`.
+    void ScrollToZoomed(const ScrollPosition& target);
     void ScrollToOrigin();
     void WipeCursor();
     // The brush outline where the pointer is, when it is over the view.

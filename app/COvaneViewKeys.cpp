@@ -88,18 +88,14 @@ void COvaneView::ToggleToolWindows() {
             main->activateWindow();
         }
     } else {
+        // The window the key was pressed in keeps the focus.
         const bool both = !tabHidToolBox_ && !tabHidCanvasDialog_;
-        QWidget* active = QApplication::activeWindow();
         if (toolBox_ != nullptr && (both || tabHidToolBox_)) {
-            ToolWindow::Show(toolBox_);
+            ToolWindow::ShowInactive(toolBox_);
         }
         if (canvasDialog_ != nullptr && (both || tabHidCanvasDialog_)) {
-            ToolWindow::Show(canvasDialog_);
+            ToolWindow::ShowInactive(canvasDialog_);
             CopyBackgroundToDialog();
-        }
-        // The window the key was pressed in keeps the focus.
-        if (active != nullptr) {
-            active->activateWindow();
         }
     }
     emit commandStateChanged();

@@ -50,7 +50,10 @@ public:
     void ZoomOut();
     // One step of ZoomIn (or ZoomOut) that keeps the image point under client pixel (cx, cy) where it is:
     // returns the scroll position that does it, for the caller to round and keep inside the scroll range.
-    ScrollPosition ZoomAbout(bool in, int cx, int cy);
+    ScrollPosition ZoomAbout(bool in, int cx, int cy) { return ZoomMoving(in, cx, cy, cx, cy); }
+    // The same step that brings the image point under client pixel (fromX, fromY) to client pixel
+    // (toX, toY).
+    ScrollPosition ZoomMoving(bool in, int fromX, int fromY, int toX, int toY);
     // Display size = source size; origins to 0.
     void ZoomActual();
     // Fits the canvas into the client area keeping its aspect; false (nothing changed) for an empty canvas.

@@ -249,6 +249,18 @@ TEST_F(PainterHabits, ZoomCommandsKeepThePictureInTheMiddleOfTheView) {
     view->OnCommand(Cmd::ZoomFit);
     EXPECT_EQ(view->ZoomText(), QString::fromStdString(ZoomPercentText(view->Geometry().Zoom())));
     EXPECT_NE(view->ZoomText(), QStringLiteral("100%"));
+
+    // A picture smaller than the view is zoomed about its own middle: once it fills the view, the middle
+    // of the picture is in the middle of the view.
+    prompts->newSizes.push_back({400, 300});
+    view->OnCommand(Cmd::FileNew);
+    ASSERT_EQ(view->Canvas().width, 400);
+    for (int i = 0; i < 6; ++i) {
+        view->OnCommand(Cmd::ZoomIn);
+    }
+    const CanvasPoint centre = view->Geometry().ClientToImage(middle.x(), middle.y());
+    EXPECT_NEAR(centre.x, 200.0f, 3.0f);
+    EXPECT_NEAR(centre.y, 150.0f, 3.0f);
 }
 
 // ---- Space held pans ----
