@@ -178,6 +178,15 @@ void CMainFrame::CreateStatusBar() {
     messagePane_ = new QLabel(QString::fromUtf8(IdleStatusText), bar);
     messagePane_->setObjectName(QStringLiteral("pane0"));
     bar->addWidget(messagePane_, 1);
+    zoomPane_ = new QLabel(view_->ZoomText(), bar);
+    zoomPane_->setObjectName(QStringLiteral("zoomPane"));
+    zoomPane_->setToolTip(QStringLiteral("表示倍率"));
+    zoomPane_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    zoomPane_->setAlignment(Qt::AlignCenter);
+    // Wide enough for "1000%" so that the pane does not jump as the zoom changes.
+    zoomPane_->setMinimumWidth(zoomPane_->fontMetrics().horizontalAdvance(QStringLiteral("00000%")) + 8);
+    bar->addPermanentWidget(zoomPane_);
+    connect(view_, &COvaneView::zoomChanged, zoomPane_, &QLabel::setText);
     const char* names[3] = {"CAP", "NUM", "SCRL"};
     for (int i = 0; i < 3; ++i) {
         lockIndicators_[i] = new QLabel(QString::fromLatin1(names[i]), bar);

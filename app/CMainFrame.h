@@ -36,6 +36,8 @@ public:
     QToolBar* ToolBar() const { return toolBar_; }
     QLabel* MessagePane() const { return messagePane_; }
     QLabel* LockIndicator(int index) const { return lockIndicators_[index]; }
+    // The zoom of the view, for example "150%", beside the lock-key lights.
+    QLabel* ZoomPane() const { return zoomPane_; }
 
     // Enables and checks the commands as the view and the bars say.
     void UpdateCommandUI();
@@ -58,6 +60,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QLabel* messagePane_ = nullptr;
     QLabel* lockIndicators_[3] = {nullptr, nullptr, nullptr};
+    QLabel* zoomPane_ = nullptr;
     QTimer* idleTimer_ = nullptr;
     QString paneText_; // the last text of pane 0, shown again after a status prompt
 };

@@ -23,6 +23,7 @@
 
 #include "app/CommandIds.h"
 #include "app/CommandTable.h"
+#include "app/PainterKeys.h"
 #include "app/QueuedInput.h"
 #include "app/RasterImageQt.h"
 #include "app/SettingsFile.h"
@@ -148,6 +149,7 @@ void COvaneView::InitialUpdate() {
     if (journal_->Reset() != Result::Success) {
         prompts_->ShowMessage(QString::fromUtf8(ShellText::JournalError));
     }
+    MarkSaved();
     StartRecovery();
     buttonDown_ = 0;
     mouseMode_ = 1;
@@ -169,6 +171,7 @@ void COvaneView::InitialUpdate() {
             window()->installEventFilter(this);
         }
     }
+    keys_ = new PainterKeys(this);
     QTimer::singleShot(100, this, &COvaneView::OnStartTimer);
     emit commandStateChanged();
 }
@@ -233,13 +236,43 @@ void COvaneView::OpenStartFile(const QString& path) {
 
 void COvaneView::SetCaption(const QString& caption) {
     caption_ = caption;
-    emit captionChanged(caption_);
+    RefreshCaption();
+}
+
+void COvaneView::RefreshCaption() {
+    // Before the start timer names the window there is no caption to mark.
+    const QString shown = caption_.isEmpty() || modified_ == 0 ? caption_ : caption_ + QLatin1Char('*');
+    if (shown == shownCaption_) {
+        return;
+    }
+    shownCaption_ = shown;
+    emit captionChanged(shownCaption_);
+}
+
+std::uint64_t COvaneView::UnrecordedChanges() const {
+    return backgroundFailures_ + (recorder_ ? recorder_->Failures() : 0);
+}
+
+void COvaneView::MarkSaved() {
+    if (journal_) {
+        savedPoint_.Mark(*journal_, UnrecordedChanges());
+    } else {
+        savedPoint_.Forget();
+    }
+    modified_ = 0;
+    RefreshCaption();
+}
+
+void COvaneView::ModifiedFromHistory() {
+    modified_ = journal_ && savedPoint_.Matches(*journal_, UnrecordedChanges()) ? 0 : 1;
+    RefreshCaption();
 }
 
 // ---- Status, busy state, progress ----
 
 void COvaneView::SetStatusText(const std::string& text) {
     statusText_ = QString::fromStdString(text);
+    statusSince_.start();
     emit statusTextChanged(statusText_);
 }
 
@@ -271,6 +304,7 @@ void COvaneView::DiscardInputMadeWhileBusy() {
 void COvaneView::EndBusy() {
     const std::int64_t elapsed = busyStart_.isValid() ? busyStart_.elapsed() : 0;
     statusText_ = BusyTimeText(elapsed);
+    statusSince_.start();
     emit statusTextChanged(statusText_);
     if (busyCursor_) {
         QGuiApplication::restoreOverrideCursor();
@@ -280,6 +314,7 @@ void COvaneView::EndBusy() {
 
 void COvaneView::ShowProgress(const std::string& text, int percent) {
     statusText_ = ProgressText(QString::fromStdString(text), percent);
+    statusSince_.start();
     emit statusTextChanged(statusText_);
 }
 
@@ -311,7 +346,7 @@ void COvaneView::WipeCursor() {
 }
 
 void COvaneView::ShowOutlineAtPointer() {
-    if (!initialised_ || !pointerInside_ || mouseMode_ != 1 || panning_ || penDown_) {
+    if (!initialised_ || !pointerInside_ || mouseMode_ != 1 || panning_ || spaceHeld_ || penDown_) {
         return;
     }
     const QPoint p = viewport()->mapFromGlobal(QCursor::pos(viewport()->screen()));
@@ -572,6 +607,12 @@ void COvaneView::RedrawAll() {
 void COvaneView::UpdateScrollSizes() {
     contentSize_ = geometry_.ScrollSizes(canvas_.width, canvas_.height);
     SyncScrollBars();
+    // Every change of the zoom ends here.
+    const QString zoom = QString::fromStdString(ZoomPercentText(geometry_.Zoom()));
+    if (zoom != zoomText_) {
+        zoomText_ = zoom;
+        emit zoomChanged(zoomText_);
+    }
 }
 
 void COvaneView::SyncScrollBars() {
@@ -603,19 +644,29 @@ void COvaneView::scrollContentsBy(int, int) {
     WipeCursor();
 }
 
-void COvaneView::AfterZoom() {
-    UpdateScrollSizes();
-    WipeCursor();
+// The zoom commands (menu, tool bar and keys) zoom about the middle of what the view shows of the
+// picture and bring that point to the middle of the view, as far as the scroll range allows: while the
+// picture fills the view its middle stays where it is; a picture smaller than the view stays at the
+// top-left, and once it outgrows the view its middle comes to the middle.
+QPoint COvaneView::ZoomCentre() const {
+    const FloatRect& d = geometry_.displayRect;
+    const QRectF shown = QRectF(viewport()->rect()).intersected(QRectF(d.x, d.y, d.width, d.height));
+    const QPointF centre = shown.isEmpty() ? QRectF(viewport()->rect()).center() : shown.center();
+    return QPoint(static_cast<int>(centre.x()), static_cast<int>(centre.y()));
+}
+
+void COvaneView::ZoomStep(bool in) {
+    const QPoint from = ZoomCentre();
+    const QPoint to(viewport()->width() / 2, viewport()->height() / 2);
+    ScrollToZoomed(geometry_.ZoomMoving(in, from.x(), from.y(), to.x(), to.y()));
 }
 
 void COvaneView::ZoomIn() {
-    geometry_.ZoomIn();
-    AfterZoom();
+    ZoomStep(true);
 }
 
 void COvaneView::ZoomOut() {
-    geometry_.ZoomOut();
-    AfterZoom();
+    ZoomStep(false);
 }
 
 void COvaneView::ZoomActual() {
@@ -638,7 +689,10 @@ void COvaneView::ZoomFit() {
 }
 
 void COvaneView::ZoomAt(bool in, QPoint client) {
-    const ScrollPosition target = geometry_.ZoomAbout(in, client.x(), client.y());
+    ScrollToZoomed(geometry_.ZoomAbout(in, client.x(), client.y()));
+}
+
+void COvaneView::ScrollToZoomed(const ScrollPosition& target) {
     UpdateScrollSizes();
     // The scroll bars keep the position inside the range; where the picture is smaller than the window it
     // stays at the top-left, as after the zoom commands.
@@ -695,6 +749,10 @@ void COvaneView::RouteStroke(StrokeEvent type, const QPoint& position, float pre
     DiscardInputMadeWhileBusy();
     ScheduleListCompaction();
     if (type != StrokeEvent::Move) {
+        // A path that ended without a word (a commit that failed quietly) leaves the line to its guidance.
+        if (statusText_.isEmpty() && !controller_->PathUnderWay()) {
+            controller_->ShowGuidance(controller_->Brush().pathKind);
+        }
         emit commandStateChanged();
     }
 }
@@ -712,6 +770,7 @@ bool COvaneView::viewportEvent(QEvent* event) {
     case QEvent::Enter:
         pointerInside_ = true;
         ShowOutlineAtPointer();
+        ShowGuidanceAgain();
         return QAbstractScrollArea::viewportEvent(event);
     case QEvent::Leave:
         // For any window, a dialog that opens over the view included: the outline would stay behind.
@@ -729,7 +788,10 @@ bool COvaneView::PenEvent(QTabletEvent* event) {
     const bool tip = event->type() == QEvent::TabletMove
                          ? (event->buttons() & ~Qt::MouseButtons(Qt::LeftButton)) == Qt::NoButton
                          : event->button() == Qt::LeftButton;
-    if (!tip || panning_) {
+    // Space held, or Ctrl with the press, makes the pen's touch the mouse's: a pan or a colour pick.
+    const bool picks =
+        event->type() == QEvent::TabletPress && event->modifiers().testFlag(Qt::ControlModifier);
+    if (!tip || panning_ || (spaceHeld_ && !penDown_) || picks) {
         event->ignore();
         return false;
     }
@@ -771,11 +833,23 @@ void COvaneView::mousePressEvent(QMouseEvent* event) {
     if (penDown_ && event->button() == Qt::LeftButton) {
         return;
     }
-    if (event->button() == Qt::MiddleButton) {
+    if (panning_) {
+        return; // one pan at a time; the other button waits for it to end
+    }
+    // The middle button pans, and so does the left one while Space is held, unless a freehand drag is
+    // under way (Space came in the middle of it).
+    const bool spacePan = event->button() == Qt::LeftButton && spaceHeld_ && !buttonDown_;
+    if (event->button() == Qt::MiddleButton || spacePan) {
         panning_ = true;
+        panButton_ = event->button();
         panStart_ = p;
         panScroll_ = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
         viewport()->setCursor(Qt::ClosedHandCursor);
+        controller_->HideBrushOutline();
+    } else if (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier) &&
+               !buttonDown_) {
+        // Ctrl + click picks the colour under the pointer and stays with the current brush.
+        PickColourAt(p);
     } else if (event->button() == Qt::LeftButton) {
         buttonDown_ = 1;
         RouteStroke(StrokeEvent::ButtonDown, p);
@@ -800,11 +874,17 @@ void COvaneView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPoint p = event->position().toPoint();
+    pointerInside_ = viewport()->rect().contains(p);
+    // Space held: the hand is over the picture, not the brush (a freehand drag under way goes on).
+    if (spaceHeld_ && !buttonDown_) {
+        return;
+    }
     RouteStroke(StrokeEvent::Move, p);
     // While a held button drags outside the view the moves still come; the outline is not drawn there.
-    pointerInside_ = viewport()->rect().contains(p);
     if (!pointerInside_) {
         controller_->HideBrushOutline();
+    } else {
+        ShowGuidanceAgain();
     }
 }
 
@@ -818,11 +898,11 @@ void COvaneView::keyPressEvent(QKeyEvent* event) {
 }
 
 void COvaneView::mouseReleaseEvent(QMouseEvent* event) {
+    if (panning_ && event->button() == panButton_) {
+        EndPan();
+        return;
+    }
     if (event->button() == Qt::MiddleButton) {
-        if (panning_) {
-            panning_ = false;
-            viewport()->unsetCursor();
-        }
         return;
     }
     if (event->button() != Qt::LeftButton || !buttonDown_ || penDown_) {
@@ -833,6 +913,10 @@ void COvaneView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void COvaneView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second click of a pan or of a colour pick ends no path.
+    if (panning_ || spaceHeld_ || event->modifiers().testFlag(Qt::ControlModifier)) {
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         RouteStroke(StrokeEvent::DoubleClick, event->position().toPoint());
     }
@@ -950,11 +1034,13 @@ void COvaneView::OnCanvasDialogMessage(int wParam, int) {
         }
         canvas_.backgroundImage = working;
         canvas_.Compose(whole);
-        ++paintingChanges_;
         ClearView();
         BlitRect(whole);
         WipeCursor();
+        // The document keeps its background: a new one is a change to save, as a stroke is.
+        SetModified();
         if (journal_ && journal_->RecordBackground() != Result::Success) {
+            ++backgroundFailures_;
             prompts_->ShowMessage(QString::fromUtf8(ShellText::JournalError));
         }
         emit commandStateChanged();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/SavedPoint.h"
 #include "app/ShellPrompts.h"
 #include "app/ShellTexts.h"
 #include "app/ViewGeometry.h"
@@ -27,6 +28,7 @@
 class CDlgBackground;
 class QTabletEvent;
 class CDlgToolBox;
+class PainterKeys;
 class QTimer;
 class RecoverySchedule;
 class RecoveryStore;
@@ -53,6 +55,9 @@ struct ViewOptions {
     // Milliseconds for the recovery schedule; default: a steady clock.
     std::function<qint64()> recoveryClock;
     QString manualPath; // default: the manual beside the executable
+    // Milliseconds another text (a time, a message) stays on the status line before the pointer moving
+    // over the view brings back what the path kind expects.
+    int guidanceReturnMillis = 1500;
     QString homepageUrl = QString::fromUtf8(ShellText::HomepageUrl); // empty: no homepage command
 };
 
@@ -163,6 +168,25 @@ public:
     bool Panning() const { return panning_; }
     // A pen's pressure shapes its strokes: the tool box's "筆圧" (on when there is no tool box).
     bool PenPressureEnabled() const;
+    // ---- Keys painters know (PainterKeys sends them from every window of the program) ----
+
+    // Esc while a stroke is open: drops it (true); otherwise false and the key goes on (a tool window
+    // hides).
+    bool DropPathUnderWay();
+    // Space held: the pointer is a hand over the picture and the left button drags it, as the middle
+    // button does; no stroke begins.
+    void SetSpacePan(bool held);
+    bool SpacePan() const { return spaceHeld_; }
+    // [ (-1) and ] (+1): the tool box's brush size one step smaller or larger, within its bar's range.
+    void StepBrushSize(int direction);
+    // Tab: hides both tool windows when one is shown, else shows again those that Tab hid (both when it
+    // hid none).
+    void ToggleToolWindows();
+    // The main window and the two tool windows: the windows whose keys are the painting's.
+    bool OwnsWindow(const QWidget* window) const;
+    // The zoom on the status line, for example "150%".
+    const QString& ZoomText() const { return zoomText_; }
+
     // The Shift + right button report of the pixel under a client point; empty outside the canvas.
     QString PixelInfoText(int clientX, int clientY) const;
     void PixelInfo(int clientX, int clientY);
@@ -174,8 +198,11 @@ public:
     void EndBusy() override;
     void BlitRect(const UpdateRect& rect) override;
     void SetModified() override {
-        modified_ = 1;
         ++paintingChanges_;
+        if (modified_ == 0) {
+            modified_ = 1;
+            RefreshCaption();
+        }
     }
     ViewMapping Mapping() const override { return geometry_.Mapping(); }
     GridSnapSettings GridSnap() const override;
@@ -206,10 +233,14 @@ public:
     const ZoomedPicture& Zoomed() const { return zoomed_; }
     const GridSettings& Grid() const { return grid_; }
     bool Modified() const { return modified_ != 0; }
-    void SetModifiedFlag(bool on) { modified_ = on ? 1 : 0; }
+    void SetModifiedFlag(bool on) {
+        modified_ = on ? 1 : 0;
+        RefreshCaption();
+    }
     const QString& CurrentPath() const { return currentPath_; }
     const QString& StatusText() const { return statusText_; }
-    const QString& Caption() const { return caption_; }
+    // The main window's caption: the painting's name, with "*" after it while it has unsaved changes.
+    const QString& Caption() const { return shownCaption_; }
     bool Busy() const { return busyCursor_; }
     bool ButtonDown() const { return buttonDown_ != 0; }
     int MouseMode() const { return mouseMode_; }
@@ -223,6 +254,7 @@ public:
 signals:
     void statusTextChanged(const QString& text);
     void captionChanged(const QString& caption);
+    void zoomChanged(const QString& text);
     // Something that the availability of commands depends on may have changed.
     void commandStateChanged();
 
@@ -250,10 +282,27 @@ private:
     void RouteStroke(StrokeEvent type, const QPoint& position, float pressure = 1.0f);
     bool PenEvent(QTabletEvent* event);
     void SetCaption(const QString& caption);
+    // The caption again after the modified flag may have changed.
+    void RefreshCaption();
+    // The painting now is its document: saved, opened or new (after the history was begun anew).
+    void MarkSaved();
+    // After an undo or redo: unsaved exactly when the history stands elsewhere than the document's step.
+    void ModifiedFromHistory();
+    std::uint64_t UnrecordedChanges() const;
+    // The pointer is over the view: the status line says again what the path kind expects, once another
+    // text has been there long enough to be read.
+    void ShowGuidanceAgain();
+    // Ctrl + left click: the colour under the pointer becomes the tool box's, as the eyedropper takes it.
+    void PickColourAt(const QPoint& client);
+    void EndPan();
     void RecreateDisplayImage(std::int32_t width, std::int32_t height);
     void SyncScrollBars();
+    // The client point the zoom commands zoom about.
+    QPoint ZoomCentre() const;
+    void ZoomStep(bool in);
+    // After a zoom step: the scroll sizes of the new zoom and the scroll position nearest `target`.
+    void ScrollToZoomed(const ScrollPosition& target);
     void ScrollToOrigin();
-    void AfterZoom();
     void WipeCursor();
     // The brush outline where the pointer is, when it is over the view.
     void ShowOutlineAtPointer();
@@ -317,7 +366,12 @@ private:
     std::unique_ptr<StrokeJournalRecorder> recorder_;
     std::unique_ptr<StrokeController> controller_;
     QString statusText_;
-    QString caption_;
+    QElapsedTimer statusSince_; // when the status text last changed
+    QString caption_;           // the painting's name
+    QString shownCaption_;      // with "*" while modified
+    SavedPoint savedPoint_;
+    std::uint64_t backgroundFailures_ = 0; // background changes the journal failed to record
+    QString zoomText_;
     ScrollSize contentSize_{100, 100};
     bool initialised_ = false;
     bool startTimerDone_ = false;
@@ -340,4 +394,10 @@ private:
     bool pointerInside_ = false; // the pointer is over the view (entered and not left)
     QPoint panStart_;
     QPoint panScroll_;
+    Qt::MouseButton panButton_ = Qt::MiddleButton;
+    bool spaceHeld_ = false;
+    // The tool windows that Tab hid (tool box, canvas dialog), shown again by the next Tab.
+    bool tabHidToolBox_ = false;
+    bool tabHidCanvasDialog_ = false;
+    PainterKeys* keys_ = nullptr;
 };

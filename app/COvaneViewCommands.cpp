@@ -219,6 +219,7 @@ void COvaneView::FinishNewCanvas() {
     if (journal_ && journal_->Reset() != Result::Success) {
         prompts_->ShowMessage(QString::fromUtf8(ShellText::JournalError));
     }
+    MarkSaved();
 }
 
 bool COvaneView::ConfirmNewCanvasSize(std::int32_t width, std::int32_t height) {
@@ -337,13 +338,19 @@ void COvaneView::OpenCommand(const QString& givenPath) {
     // A load that fails before it re-creates the canvas leaves the painting as it was, and its history
     // with it: the strokes just made can still be undone.
     bool keepHistory = false;
-    if (LoadPaintDocument(path, &keepHistory)) {
+    const bool loaded = LoadPaintDocument(path, &keepHistory);
+    if (loaded) {
         currentPath_ = path;
         SetCaption(path);
         RecoveryCopyNoLongerNeeded();
     }
     if (!keepHistory && journal_ && journal_->Reset() != Result::Success) {
         prompts_->ShowMessage(QString::fromUtf8(ShellText::JournalError));
+    }
+    if (loaded) {
+        MarkSaved();
+    } else if (!keepHistory) {
+        savedPoint_.Forget(); // what the failed load left is no document's
     }
     CopyBackgroundToDialog();
     viewport()->update();
@@ -417,7 +424,7 @@ bool COvaneView::SaveFlow(const QString& givenPath) {
         return false;
     }
     EndBusy();
-    modified_ = 0;
+    MarkSaved();
     currentPath_ = path;
     SetCaption(path);
     RecoveryCopyNoLongerNeeded();
@@ -476,6 +483,8 @@ void COvaneView::StepJournal(int (UndoJournal::*step)(UpdateRect&), const char* 
         if (result == UndoBackground) {
             CopyBackgroundToDialog();
         }
+        // Back at the step that was saved, nothing is left unsaved; any other step is a change.
+        ModifiedFromHistory();
     }
     canvas_.drawingArea = area;
     EndBusy();

@@ -124,8 +124,11 @@ bool COvaneView::RestoreLeftCopy(const LeftCopy& copy) {
     if (!loaded) {
         return false;
     }
-    // Untitled and modified: saving asks for a name, and closing asks whether to save.
+    // Untitled and modified: saving asks for a name, and closing asks whether to save; no undo makes it
+    // a saved document.
+    savedPoint_.Forget();
     modified_ = 1;
+    RefreshCaption();
     ++paintingChanges_;
     currentPath_.clear();
     recoveredFrom_ = QString::fromStdString(copy.originalPath);

@@ -58,8 +58,9 @@ const std::vector<MenuPopupSpec>& MainMenuSpec() {
     return menu;
 }
 
-// The last five are the zoom keys painters know from other programs. The first key of a command is the
-// one its menu item shows; Ctrl+= is plus without Shift on many keyboards, Ctrl+; on Japanese ones.
+// After the table of the frame's resource come the keys painters know from other programs: the zoom
+// keys, Ctrl+Shift+Z for redo and Ctrl+Q to quit (through the save question). The first key of a command
+// is the one its menu item shows; Ctrl+= is plus without Shift on many keyboards, Ctrl+; on Japanese ones.
 const std::vector<AcceleratorSpec>& AcceleratorSpecs() {
     static const std::vector<AcceleratorSpec> keys = {
         {"Ctrl+N", Cmd::FileNew},         {"Ctrl+O", Cmd::FileOpen},
@@ -72,6 +73,7 @@ const std::vector<AcceleratorSpec>& AcceleratorSpecs() {
         {"Shift+F6", Cmd::PrevPane},      {"Ctrl++", Cmd::ZoomIn},
         {"Ctrl+=", Cmd::ZoomIn},          {"Ctrl+;", Cmd::ZoomIn},
         {"Ctrl+-", Cmd::ZoomOut},         {"Ctrl+0", Cmd::ZoomActual},
+        {"Ctrl+Shift+Z", Cmd::EditRedo},  {"Ctrl+Q", Cmd::AppExit},
     };
     return keys;
 }

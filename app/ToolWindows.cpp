@@ -116,6 +116,13 @@ void Show(QWidget* dialog) {
     dialog->activateWindow();
 }
 
+void ShowInactive(QWidget* dialog) {
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    dialog->showNormal();
+    dialog->raise();
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
 void Hide(QWidget* dialog) {
     dialog->hide();
 }

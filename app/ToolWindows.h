@@ -19,6 +19,8 @@ void Attach(QWidget* dialog);
 bool IsShown(const QWidget* dialog);
 // Shows it in its normal state, above the main window, and gives it the focus.
 void Show(QWidget* dialog);
+// Shows it in its normal state above the main window; the window that has the focus keeps it.
+void ShowInactive(QWidget* dialog);
 void Hide(QWidget* dialog);
 // Hides a shown window, shows a hidden one. True when it is shown afterwards.
 bool Toggle(QWidget* dialog);

@@ -1,6 +1,8 @@
 #include "app/ViewGeometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 ViewMapping ViewGeometry::Mapping() const {
     ViewMapping m;
@@ -31,12 +33,12 @@ void ViewGeometry::ZoomOut() {
     displayRect.height = std::max(displayRect.height * factor, 1.0f);
 }
 
-ScrollPosition ViewGeometry::ZoomAbout(bool in, int cx, int cy) {
+ScrollPosition ViewGeometry::ZoomMoving(bool in, int fromX, int fromY, int cx, int cy) {
     // The image point under the pixel's centre, as a distance from the image's top-left corner in image
-    // pixels; after the step the same distance times the new zoom must end at the same centre.
+    // pixels; after the step the same distance times the new zoom must end at the target's centre.
     const float before = Zoom();
-    const float u = (static_cast<float>(cx) + 0.5f - displayRect.x) / before;
-    const float v = (static_cast<float>(cy) + 0.5f - displayRect.y) / before;
+    const float u = (static_cast<float>(fromX) + 0.5f - displayRect.x) / before;
+    const float v = (static_cast<float>(fromY) + 0.5f - displayRect.y) / before;
     if (in) {
         ZoomIn();
     } else {
@@ -87,4 +89,15 @@ ScrollSize ViewGeometry::ScrollSizes(std::int32_t canvasWidth, std::int32_t canv
     }
     return ScrollSize{static_cast<int>(static_cast<float>(canvasWidth) * z),
                       static_cast<int>(static_cast<float>(canvasHeight) * z)};
+}
+
+std::string ZoomPercentText(float zoom) {
+    const double percent = static_cast<double>(zoom) * 100.0;
+    char text[32];
+    if (std::round(percent) >= 10.0) {
+        std::snprintf(text, sizeof text, "%.0f%%", std::round(percent));
+    } else {
+        std::snprintf(text, sizeof text, "%.1f%%", percent);
+    }
+    return text;
 }

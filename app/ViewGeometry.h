@@ -4,6 +4,7 @@
 // Image rows count upwards from the bottom; client rows count downwards.
 
 #include <cstdint>
+#include <string>
 
 #include "brushes/StrokeServices.h"
 
@@ -49,7 +50,10 @@ public:
     void ZoomOut();
     // One step of ZoomIn (or ZoomOut) that keeps the image point under client pixel (cx, cy) where it is:
     // returns the scroll position that does it, for the caller to round and keep inside the scroll range.
-    ScrollPosition ZoomAbout(bool in, int cx, int cy);
+    ScrollPosition ZoomAbout(bool in, int cx, int cy) { return ZoomMoving(in, cx, cy, cx, cy); }
+    // The same step that brings the image point under client pixel (fromX, fromY) to client pixel
+    // (toX, toY).
+    ScrollPosition ZoomMoving(bool in, int fromX, int fromY, int toX, int toY);
     // Display size = source size; origins to 0.
     void ZoomActual();
     // Fits the canvas into the client area keeping its aspect; false (nothing changed) for an empty canvas.
@@ -60,3 +64,7 @@ public:
 
     ScrollSize ScrollSizes(std::int32_t canvasWidth, std::int32_t canvasHeight) const;
 };
+
+// The zoom as the status line shows it: "150%"; below 10 % with one decimal ("8.3%"), so that a small
+// view never reads 0 %.
+std::string ZoomPercentText(float zoom);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "background/HlsColour.h"
 #include "engine/PaintCanvas.h"
@@ -27,7 +28,12 @@ StrokeController::StrokeController(PaintCanvas& canvasRef, ViewServices& viewRef
 
 void StrokeController::RefreshBrush() {
     if (brushSource != nullptr) {
-        brush = brushSource->CurrentBrush();
+        BrushSettings next = brushSource->CurrentBrush();
+        // Dropped with the old brush, so that a freehand stroke is recorded by the kind that painted it.
+        if (next.pathKind != brush.pathKind && PathUnderWay()) {
+            CancelStroke();
+        }
+        brush = std::move(next);
         // The tool box's copy carries no built pattern; a stroke under way must still paint with it.
         if (strokeActive) {
             brush.BuildDabPattern();
@@ -37,6 +43,9 @@ void StrokeController::RefreshBrush() {
 }
 
 void StrokeController::SetPathKind(PathKind path) {
+    if (path != brush.pathKind && PathUnderWay()) {
+        CancelStroke();
+    }
     brush.pathKind = path;
     ShowGuidance(path);
 }
@@ -177,6 +186,11 @@ void StrokeController::StirAt(float x, float y) {
     canvas.Render(total);
     view.BlitRect(total);
     view.SetModified();
+}
+
+void StrokeController::PickColour(WindowPoint point) {
+    const CanvasPoint at = view.Mapping().WindowToCanvas(point);
+    PickColourAt(at.x, at.y);
 }
 
 void StrokeController::PickColourAt(float x, float y) {

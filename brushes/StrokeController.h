@@ -49,11 +49,17 @@ public:
     WindowPoint SnapToGrid(WindowPoint point) const;
     // Shows the path kind's guidance text in the status line.
     void ShowGuidance(PathKind path);
-    // Esc, and undo or redo while a stroke is open. A drawn path under way is dropped as taking back all
-    // its points with the right button drops it (its rubber band goes, nothing is painted); a freehand
-    // stroke ends where it is, as at the button's release, and paints no more until the next press.
-    // Afterwards no stroke is open, so nothing the journal does can fall inside one.
+    // Esc, undo or redo, and another path kind chosen while a stroke is open. A drawn path under way is
+    // dropped as taking back all its points with the right button drops it (its rubber band goes, nothing
+    // is painted); a freehand stroke ends where it is, as at the button's release, and paints no more
+    // until the next press. Afterwards no stroke is open, so nothing the journal does can fall inside one.
     void CancelStroke();
+    // A stroke is open: a drawn path has its first point (or had points taken back), or a freehand drag
+    // is under way.
+    bool PathUnderWay() const { return strokeActive || !points.empty(); }
+    // The eyedropper's pick at a window point, whatever the brush: the colour under it becomes the tool
+    // box's colour. Nothing on the canvas changes and no stroke begins or ends.
+    void PickColour(WindowPoint point);
     // The brush outline at a window point (after SnapToGrid), as a mouse move there shows it, or gone:
     // the view shows it only while the pointer is over it.
     void ShowBrushOutline(WindowPoint point);
@@ -62,9 +68,11 @@ public:
 
     // ---- Working brush ----
 
-    // Takes a fresh copy of the tool box's brush (new hue variation) and shows its guidance text.
+    // Takes a fresh copy of the tool box's brush (new hue variation) and shows its guidance text. A copy
+    // with another path kind drops the path under way first, as SetPathKind does.
     void RefreshBrush();
-    // The tool box chose a path kind.
+    // The tool box chose a path kind. Another kind than the current one drops the path under way (as Esc
+    // does): its points were placed for the old kind and would make a shape nobody chose.
     void SetPathKind(PathKind path);
     BrushSettings& Brush() { return brush; }
     const BrushSettings& Brush() const { return brush; }
@@ -117,6 +125,8 @@ private:
     // Polyline and Curve with "閉じる" ticked: the rubber band runs back to the first point.
     bool ClosedPath() const;
     void FlushPreview();
+    // Hides every rubber band of the drawn paths (not the brush outline).
+    void HidePathShapes();
 
     // Application helpers.
     void ReadCanvasSettings();

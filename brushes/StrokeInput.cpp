@@ -266,12 +266,15 @@ void StrokeController::FlushPreview() {
     }
 }
 
-void StrokeController::CancelStroke() {
-    // Every rubber band goes, also one left by a path kind changed in the middle of its path.
+void StrokeController::HidePathShapes() {
     for (PreviewShape* shape : {&preview.pathLine, &preview.curve, &preview.circle, &preview.arc,
                                 &preview.polygon, &preview.radiusLine, &preview.secondLine}) {
         Hide(*shape);
     }
+}
+
+void StrokeController::CancelStroke() {
+    HidePathShapes();
     // A drawn path has painted nothing before its commit, so ending its operation records nothing; what
     // a freehand stroke painted stays and is recorded as one stroke.
     EndStroke();
@@ -298,6 +301,8 @@ void StrokeController::AddPoint(WindowPoint point) {
 }
 
 ResultCode StrokeController::Commit() {
+    // No rubber band outlives its path, whichever shapes the path kind showed.
+    HidePathShapes();
     view.SetStatusText("");
     const ResultCode result = CommitPath();
     EndStroke();
@@ -365,7 +370,8 @@ ResultCode StrokeController::HandleFreehand(StrokeEvent type, WindowPoint point)
         }
         break;
     case StrokeEvent::ButtonUp:
-        view.SetStatusText("");
+        // The line says again what the path expects (the eyedropper's text goes with its stroke).
+        ShowGuidance(brush.pathKind);
         EndStroke();
         break;
     case StrokeEvent::DoubleClick:
@@ -379,7 +385,6 @@ ResultCode StrokeController::HandleStraightLine(StrokeEvent type, WindowPoint po
     switch (type) {
     case StrokeEvent::ButtonDown:
         AddPoint(point);
-        // At least: points collected for another path kind chosen mid-path count as well.
         if (points.size() >= 2) {
             Hide(preview.pathLine);
             return Commit();

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
 
 #include "brushes/RandomSource.h"
 #include "brushes/ToolBoxBars.h"
@@ -428,6 +429,38 @@ void CDlgToolBox::OnBrushButton(int kind) {
 void CDlgToolBox::OnPathButton(int kind) {
     SelectPathKind(kind);
     update();
+}
+
+int CDlgToolBox::BrushSizeStep(int size, int direction) {
+    static constexpr int Ladder[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 12, 14, 16,
+                                     18, 20, 25, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100};
+    if (direction > 0) {
+        for (const int step : Ladder) {
+            if (step > size) {
+                return step;
+            }
+        }
+        return size + 10;
+    }
+    for (auto it = std::rbegin(Ladder); it != std::rend(Ladder); ++it) {
+        if (*it < size) {
+            return *it;
+        }
+    }
+    return size - 1;
+}
+
+bool CDlgToolBox::StepBrushSize(int direction) {
+    QScrollBar* bar = Bar(BrushSizeBar);
+    if (bar == nullptr || !bar->isVisibleTo(this) || bar->minimum() >= bar->maximum()) {
+        return false;
+    }
+    const int next = std::clamp(BrushSizeStep(bar->value(), direction), bar->minimum(), bar->maximum());
+    if (next == bar->value()) {
+        return false;
+    }
+    bar->setValue(next); // the bar's own change: the brush, its shape preview and the view follow
+    return true;
 }
 
 void CDlgToolBox::ApplyBar(int id, int position) {

@@ -70,6 +70,12 @@ public:
     void OnBrushButton(int kind);
     // A click on a path-kind button.
     void OnPathButton(int kind);
+    // [ and ]: the brush size bar one step down (-1) or up (+1) on the ladder of sizes painters step
+    // through (1 apart below 10, then 2, 5 and 10 apart), kept in the bar's range; the bar applies it as
+    // if moved by hand. False when the kind has no brush size (the eyedropper) or the bar is at its end.
+    bool StepBrushSize(int direction);
+    // The size one step away from `size` on that ladder, before the bar's range is applied.
+    static int BrushSizeStep(int size, int direction);
     // The register button "登録": the first empty cell, columns left to right, rows from the top.
     void RegisterCurrentColour();
     // A right click on the palette at a point in the palette's client coordinates.

@@ -82,6 +82,11 @@ TEST_F(MainFrame, AcceleratorsAreBound) {
     ASSERT_EQ(undo.size(), 2);
     EXPECT_EQ(undo[0], QKeySequence(QStringLiteral("Ctrl+Z")));
     EXPECT_EQ(undo[1], QKeySequence(QStringLiteral("Alt+Backspace")));
+    EXPECT_EQ(frame->Action(Cmd::EditRedo)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                   QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+    EXPECT_EQ(frame->Action(Cmd::AppExit)->shortcuts(),
+              QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Q"))});
     // Keys without program behaviour sit on disabled actions.
     ASSERT_NE(frame->Action(Cmd::EditPaste), nullptr);
     EXPECT_FALSE(frame->Action(Cmd::EditPaste)->isEnabled());
@@ -209,8 +214,13 @@ TEST_F(MainFrame, ToolBarHasEighteenSlotsWithDrawnIcons) {
     EXPECT_EQ(icon.size(), QSize(32, 32));
 }
 
-TEST_F(MainFrame, StatusBarHasTheMessagePaneAndThreeIndicators) {
+TEST_F(MainFrame, StatusBarHasTheMessagePaneTheZoomAndThreeIndicators) {
     EXPECT_EQ(frame->MessagePane()->text(), QStringLiteral("準備完了"));
+    EXPECT_EQ(frame->ZoomPane()->text(), QStringLiteral("100%"));
+    frame->Action(Cmd::ZoomIn)->trigger();
+    EXPECT_EQ(frame->ZoomPane()->text(), QStringLiteral("120%"));
+    frame->Action(Cmd::ZoomActual)->trigger();
+    EXPECT_EQ(frame->ZoomPane()->text(), QStringLiteral("100%"));
     EXPECT_EQ(frame->LockIndicator(0)->text(), QStringLiteral("CAP"));
     EXPECT_EQ(frame->LockIndicator(1)->text(), QStringLiteral("NUM"));
     EXPECT_EQ(frame->LockIndicator(2)->text(), QStringLiteral("SCRL"));
@@ -291,6 +301,47 @@ TEST_F(MainFrame, CaptionNamesTheSavedPaintingAsTheSystemWritesPaths) {
     EXPECT_TRUE(frame->windowTitle().contains(QLatin1Char('\\')));
 #endif
     EXPECT_EQ(frame->windowTitle(), QDir::toNativeSeparators(path));
+}
+
+TEST_F(MainFrame, TheCaptionMarksUnsavedChangesWithAStar) {
+    QEventLoop loop;
+    QTimer::singleShot(250, &loop, &QEventLoop::quit);
+    loop.exec();
+    COvaneView* view = frame->View();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &release);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("ヌリモコ*"));
+    const QString path = dir.filePath(QStringLiteral("絵.mb"));
+    ASSERT_TRUE(view->SaveFlow(path));
+    EXPECT_EQ(frame->windowTitle(), QDir::toNativeSeparators(path));
+    frame->Action(Cmd::EditUndo)->trigger();
+    EXPECT_EQ(frame->windowTitle(), QDir::toNativeSeparators(path) + QLatin1Char('*'));
+    // Ctrl+Shift+Z redoes as Ctrl+Y does, back to the saved painting.
+    QKeyEvent redo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(view, &redo);
+    EXPECT_EQ(frame->windowTitle(), QDir::toNativeSeparators(path));
+}
+
+TEST_F(MainFrame, CtrlQQuitsThroughTheSaveQuestion) {
+    frame->View()->SetModifiedFlag(true);
+    auto ctrlQ = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);
+        QApplication::sendEvent(frame->View(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::ControlModifier);
+        QApplication::sendEvent(frame->View(), &release);
+    };
+    prompts->saveAnswers = {PromptAnswer::Cancel};
+    ctrlQ();
+    EXPECT_EQ(prompts->saveQuestions, 1);
+    EXPECT_TRUE(frame->isVisible());
+    prompts->saveAnswers = {PromptAnswer::No};
+    ctrlQ();
+    EXPECT_EQ(prompts->saveQuestions, 2);
+    EXPECT_FALSE(frame->isVisible());
 }
 
 TEST_F(MainFrame, CloseAsksTheViewAndCancelKeepsTheFrameOpen) {

@@ -77,12 +77,13 @@ TEST_F(CanvasView, FreehandDragPaintsRecordsAndCanBeUndoneAndRedone) {
     EXPECT_EQ(RenderedAt(QPoint(150, 110)), QColor(255, 255, 255));
     EXPECT_FALSE(view->IsCommandEnabled(Cmd::EditUndo));
     EXPECT_TRUE(view->IsCommandEnabled(Cmd::EditRedo));
-    EXPECT_TRUE(view->Modified()); // undo does not touch the flag
+    EXPECT_FALSE(view->Modified()) << "undone to the new canvas: nothing left to save";
     EXPECT_TRUE(view->StatusText().startsWith(QStringLiteral("処理時間: ")))
         << view->StatusText().toStdString();
 
     view->OnCommand(Cmd::EditRedo);
     EXPECT_NE(RenderedAt(QPoint(150, 110)), QColor(255, 255, 255));
+    EXPECT_TRUE(view->Modified());
     EXPECT_FALSE(view->IsCommandEnabled(Cmd::EditRedo));
     // A disabled command does nothing.
     const auto entries = view->Journal()->Position();

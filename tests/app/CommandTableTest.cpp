@@ -103,6 +103,9 @@ TEST(CommandTable, AcceleratorsBindTheDocumentCommands) {
     EXPECT_EQ(keys.count({"Ctrl+;", Cmd::ZoomIn}), 1u);
     EXPECT_EQ(keys.count({"Ctrl+-", Cmd::ZoomOut}), 1u);
     EXPECT_EQ(keys.count({"Ctrl+0", Cmd::ZoomActual}), 1u);
+    // Redo as other programs have it beside Ctrl+Y, and quit.
+    EXPECT_EQ(keys.count({"Ctrl+Shift+Z", Cmd::EditRedo}), 1u);
+    EXPECT_EQ(keys.count({"Ctrl+Q", Cmd::AppExit}), 1u);
     // Bound keys without program behaviour.
     EXPECT_EQ(keys.count({"Ctrl+C", Cmd::EditCopy}), 1u);
     EXPECT_FALSE(CommandHasBehaviour(Cmd::EditCopy));

@@ -93,3 +93,14 @@ TEST(ViewGeometry, ScrollSizesFollowTheZoomedCanvas) {
 }
 
 } // namespace
+
+TEST(ViewGeometry, ZoomPercentTextRoundsAndKeepsADecimalBelowTen) {
+    const std::pair<float, const char*> cases[] = {
+        {1.0f, "100%"},   {1.2f, "120%"},   {1.44f, "144%"},  {1.728f, "173%"},   {0.5f, "50%"},
+        {8.916f, "892%"}, {0.0995f, "10%"}, {0.083f, "8.3%"}, {0.00078f, "0.1%"},
+    };
+    for (const auto& [zoom, text] : cases) {
+        SCOPED_TRACE(zoom);
+        EXPECT_EQ(ZoomPercentText(zoom), text);
+    }
+}

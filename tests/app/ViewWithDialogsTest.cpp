@@ -127,9 +127,10 @@ TEST_F(ViewWithDialogs, BackgroundChangeIsComposedRecordedAndUndone) {
     EXPECT_EQ(std::vector<int>(Shown(10, 719), Shown(10, 719) + 3), std::vector<int>(top, top + 3));
     ASSERT_EQ(view->Journal()->Entries().size(), 2u);
     EXPECT_EQ(view->Journal()->Entries()[1].kind, UndoBackground);
-    EXPECT_FALSE(view->Modified()); // background changes leave the flag alone
+    EXPECT_TRUE(view->Modified()) << "the document keeps its background: a change to save";
 
     view->OnCommand(Cmd::EditUndo);
+    EXPECT_FALSE(view->Modified()) << "undone to the new canvas";
     const std::uint8_t* back = view->Canvas().renderedImage.PixelAt(10, 719);
     EXPECT_EQ(back[0], 255);
     EXPECT_EQ(back[1], 255);

@@ -158,6 +158,17 @@ TEST_F(StrokeInput, StraightLinePaintsAtTheSecondPressAndDropsTheRubberBand) {
     EXPECT_NE(std::find(view.statusTexts.begin(), view.statusTexts.end(), ""), view.statusTexts.end());
 }
 
+TEST_F(StrokeInput, AFreehandStrokeEndsWithTheGuidanceOnTheStatusLine) {
+    for (const BrushKind kind : {BrushKind::Simple, BrushKind::Eyedropper}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        UseBrush(kind, PathKind::Freehand, 8.0f);
+        Send(E::ButtonDown, 20, 20);
+        Send(E::Move, 24, 20);
+        Send(E::ButtonUp, 24, 20);
+        EXPECT_EQ(view.statusTexts.back(), StrokeController::GuidanceText(PathKind::Freehand));
+    }
+}
+
 TEST_F(StrokeInput, StraightLineRightClickCancelsTheStartPoint) {
     UseBrush(BrushKind::Simple, PathKind::StraightLine, 8.0f);
     Send(E::ButtonDown, 10, 30);
@@ -406,24 +417,93 @@ TEST_F(StrokeInput, ToolBoxChangeWhileCollectingAPathStillPaintsTheNewBrush) {
     EXPECT_FLOAT_EQ(canvas.store->records[0].innerRadius, 4.0f);
 }
 
-TEST_F(StrokeInput, PathKindChosenMidPathCompletesAtItsOwnCount) {
-    UseBrush(BrushKind::Simple, PathKind::Polyline, 8.0f);
-    Send(E::ButtonDown, 10, 10);
-    Send(E::ButtonDown, 20, 10);
-    Send(E::ButtonDown, 30, 10);
-    stroke.SetPathKind(PathKind::StraightLine);
-    Send(E::ButtonDown, 40, 10);
-    EXPECT_TRUE(stroke.Points().empty());
-    EXPECT_FALSE(stroke.StrokeActive());
-    EXPECT_GT(MetaballCount(), 0);
-}
-
 namespace {
 bool AnyPathShapeShown(const StrokePreview& p) {
     return p.pathLine.onScreen || p.curve.onScreen || p.circle.onScreen || p.arc.onScreen ||
            p.polygon.onScreen || p.radiusLine.onScreen || p.secondLine.onScreen;
 }
 } // namespace
+
+TEST_F(StrokeInput, AnotherPathKindChosenMidPathDropsThePathAndItsRubberBand) {
+    struct Case {
+        const char* name;
+        PathKind from;
+        std::vector<WindowPoint> presses; // then a move to (40, 44)
+        PathKind to;
+        bool throughRefresh; // the kind comes with a fresh brush (a brush-kind button) instead
+    };
+    const Case cases[] = {
+        // Two polyline clicks and one straight-line click painted a two-segment polyline.
+        {"polyline to straight line",
+         PathKind::Polyline,
+         {{10, 10}, {30, 10}},
+         PathKind::StraightLine,
+         false},
+        // A pentagon was painted from the arc's points and the arc stayed on the picture.
+        {"arc to polygon", PathKind::Arc, {{32, 32}, {52, 32}}, PathKind::RegularPolygon, false},
+        // The polyline's first segment stayed drawn.
+        {"polyline to freehand", PathKind::Polyline, {{10, 10}, {30, 10}}, PathKind::Freehand, false},
+        {"curve to circumference", PathKind::Curve, {{10, 10}, {30, 10}}, PathKind::Circumference, false},
+        {"circumference to arc", PathKind::Circumference, {{32, 32}}, PathKind::Arc, false},
+        {"straight line with a fresh brush of freehand",
+         PathKind::StraightLine,
+         {{10, 10}},
+         PathKind::Freehand,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(canvas.Create(Size, Size), Result::Success);
+        recorder.records.clear();
+        UseBrush(BrushKind::Simple, c.from, 8.0f);
+        for (const WindowPoint& p : c.presses) {
+            Send(E::ButtonDown, p.x, p.y);
+            Send(E::ButtonUp, p.x, p.y);
+        }
+        Send(E::Move, 40, 44);
+        ASSERT_TRUE(AnyPathShapeShown(stroke.Preview()));
+        const int changes = view.previewChanges;
+
+        // The tool box takes the new kind first, then tells the stroke.
+        tools.brush.pathKind = c.to;
+        if (c.throughRefresh) {
+            stroke.RefreshBrush();
+        } else {
+            stroke.SetPathKind(c.to);
+        }
+        EXPECT_EQ(stroke.Brush().pathKind, c.to);
+        EXPECT_FALSE(stroke.PathUnderWay());
+        EXPECT_FALSE(AnyPathShapeShown(stroke.Preview()));
+        EXPECT_GT(view.previewChanges, changes) << "the view is told to take the rubber band away";
+        EXPECT_EQ(view.statusTexts.back(), StrokeController::GuidanceText(c.to));
+
+        // The next click is the first point of a path of the new kind: nothing is painted by it.
+        Send(E::ButtonDown, 20, 50);
+        if (c.to == PathKind::Freehand) {
+            Send(E::ButtonUp, 20, 50);
+            EXPECT_EQ(recorder.records.size(), 1u) << "one dab of its own";
+        } else {
+            EXPECT_EQ(stroke.Points(), (std::vector<WindowPoint>{{20, 50}}));
+            EXPECT_EQ(MetaballCount(), 0);
+            EXPECT_TRUE(recorder.records.empty());
+            stroke.CancelStroke();
+        }
+        EXPECT_FALSE(AnyPathShapeShown(stroke.Preview()));
+    }
+}
+
+TEST_F(StrokeInput, TheSamePathKindChosenAgainKeepsThePath) {
+    UseBrush(BrushKind::Simple, PathKind::Polyline, 8.0f);
+    Send(E::ButtonDown, 10, 10);
+    Send(E::ButtonDown, 30, 10);
+    stroke.SetPathKind(PathKind::Polyline);
+    stroke.RefreshBrush(); // a size bar moved: a fresh copy of the same kind
+    EXPECT_EQ(stroke.Points().size(), 2u);
+    Send(E::ButtonDown, 50, 10);
+    Send(E::DoubleClick, 50, 10);
+    EXPECT_GT(MetaballCount(), 0);
+    EXPECT_EQ(recorder.records.size(), 1u);
+}
 
 TEST_F(StrokeInput, CancelDropsADrawnPathUnderWayAndTheNextClickStartsAfresh) {
     struct Case {
