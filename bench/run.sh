@@ -66,7 +66,7 @@ awk '
       b = has(base fast, "real_time") ? get(base fast, "real_time") : 0
       c = threads > 1 && has(base one, "real_time") ? get(base one, "real_time") : 0
       printf "%-11s %-14s %10s %10s %10s %12s %14s\n", paintings[p], works[w], ms(a), ms(b), ms(c),
-             a > 0 ? ratio(a, b) : "-", a > 0 ? ratio(a, c) : "-"
+             (a > 0 ? ratio(a, b) : "-"), (a > 0 ? ratio(a, c) : "-")
     }
     printf "\nthe floor: fields whose value is not 0, and the fast render on one thread per such field\n"
     for (p = 1; p <= 3; p++) {
