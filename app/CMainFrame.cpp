@@ -14,6 +14,7 @@
 
 #include "app/CommandIds.h"
 #include "app/CommandTable.h"
+#include "app/RecentFilesMenu.h"
 #include "app/ShellPictures.h"
 
 CMainFrame::CMainFrame(ViewOptions options, QWidget* parent) : QMainWindow(parent) {
@@ -27,6 +28,10 @@ CMainFrame::CMainFrame(ViewOptions options, QWidget* parent) : QMainWindow(paren
     // Without an address there is no homepage to go to, so the menu has no entry for it.
     actions_[Cmd::Homepage]->setVisible(view_->IsCommandEnabled(Cmd::Homepage));
     CreateMenus();
+    // The recent paintings stand in the ファイル menu above its exit item.
+    if (auto* fileMenu = qobject_cast<QMenu*>(actions_[Cmd::AppExit]->associatedObjects().value(0))) {
+        recentFiles_ = new RecentFilesMenu(fileMenu, actions_[Cmd::AppExit], view_);
+    }
     CreateToolBar();
     CreateStatusBar();
 

@@ -12,8 +12,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -119,6 +119,10 @@ bool RemoveFile(const std::string& utf8Path) {
 
 unsigned long CurrentProcessId() {
     return ::GetCurrentProcessId();
+}
+
+std::uint32_t LastSystemError() {
+    return static_cast<std::uint32_t>(::GetLastError());
 }
 
 bool FileLock::TryLock(const std::string& utf8Path) {
@@ -234,6 +238,10 @@ unsigned long CurrentProcessId() {
     return static_cast<unsigned long>(::getpid());
 }
 
+std::uint32_t LastSystemError() {
+    return 0;
+}
+
 bool FileLock::TryLock(const std::string& utf8Path) {
     Release();
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -250,8 +258,8 @@ bool FileLock::TryLock(const std::string& utf8Path) {
         // else can see; open it again.
         struct stat held {};
         struct stat named {};
-        if (::fstat(fd, &held) == 0 && ::stat(utf8Path.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        if (::fstat(fd, &held) == 0 && ::stat(utf8Path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
             handle = fd;
             path = utf8Path;
             return true;

@@ -24,7 +24,8 @@ public:
     std::deque<QString> openPaths;               // chosen in the open dialog in turn before openPath
     QString openPath;                            // empty: the open dialog is cancelled
     QStringList openFilters;
-    QString savePath; // empty: the save dialog is cancelled
+    QStringList dialogFolders; // the folder each open or save dialog started in
+    QString savePath;          // empty: the save dialog is cancelled
     std::vector<SaveDialogCall> saveDialogs;
     bool newImageOk = false;
     std::int32_t newWidth = 0;
@@ -71,8 +72,9 @@ public:
         largeCanvasAnswers.pop_front();
         return a;
     }
-    QString OpenFileName(const QString& filter) override {
+    QString OpenFileName(const QString& filter, const QString& folder) override {
         openFilters << filter;
+        dialogFolders << folder;
         if (!openPaths.empty()) {
             const QString path = openPaths.front();
             openPaths.pop_front();
@@ -80,9 +82,10 @@ public:
         }
         return openPath;
     }
-    QString SaveFileName(const QString& defaultName, const QString& extension,
-                         const QString& filter) override {
+    QString SaveFileName(const QString& defaultName, const QString& extension, const QString& filter,
+                         const QString& folder) override {
         saveDialogs.push_back({defaultName, extension, filter});
+        dialogFolders << folder;
         return savePath;
     }
     bool AskNewImageSize(std::int32_t& width, std::int32_t& height) override {

@@ -350,7 +350,8 @@ TEST_F(RecoveryView, DamagedCopyGetsTheOpenMessageIsKeptAsideAndTheNextIsOffered
 
     view->OfferRecoveryCopies();
     EXPECT_EQ(prompts->restoreQuestions.size(), 2);
-    EXPECT_TRUE(prompts->messages.contains(OpenErrorText(Result::UnsupportedFormat)));
+    ASSERT_FALSE(prompts->messages.isEmpty());
+    EXPECT_TRUE(prompts->messages.first().startsWith(OpenErrorText(Result::UnsupportedFormat) + u'\n'));
     EXPECT_EQ(view->Canvas().store->Count(), 4);
     EXPECT_TRUE(view->Modified());
     const QStringList aside = Files(QStringLiteral("damaged-*.mb"));
