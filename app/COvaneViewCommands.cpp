@@ -416,7 +416,6 @@ bool COvaneView::SaveFlow(const QString& givenPath) {
         if (path.isEmpty()) {
             return false;
         }
-        RememberDialogFolder(path);
     }
     BeginBusy(WritingStatus(path).toUtf8().constData());
     const FileFailureScope failure;
@@ -434,6 +433,10 @@ bool COvaneView::SaveFlow(const QString& givenPath) {
     SetCaption(path);
     RecoveryCopyNoLongerNeeded();
     NoteRecentFile(path);
+    // A folder that took the file is where the next dialog starts; one that refused it is not.
+    if (givenPath.isEmpty()) {
+        RememberDialogFolder(path);
+    }
     return true;
 }
 
@@ -446,13 +449,14 @@ void COvaneView::SavePictureCommand() {
     if (path.isEmpty()) {
         return;
     }
-    RememberDialogFolder(path);
     // A save that writes nothing says why, as a failed document save does.
     BeginBusy(WritingStatus(path).toUtf8().constData());
     const FileFailureScope failure;
     const ResultCode rc = SavePictureFile(canvas_.renderedImage, Utf8Path(path));
     EndBusy();
-    if (const char* message = ResultMessage(rc)) {
+    if (rc == Result::Success) {
+        RememberDialogFolder(path);
+    } else if (const char* message = ResultMessage(rc)) {
         prompts_->ShowMessage(FileFailureText(QString::fromUtf8(message), path, failure));
     }
 }

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "app/ShellPrompts.h"
 
@@ -43,7 +44,16 @@ public:
     int informationShown = 0;
     int aboutShown = 0;
 
-    void ShowMessage(const QString& text) override { messages << text; }
+    // Called while a message box or the restore question is "open" (a user reading it, say).
+    std::function<void()> whileMessageShown;
+    std::function<void()> whileRestoreAsked;
+
+    void ShowMessage(const QString& text) override {
+        messages << text;
+        if (whileMessageShown) {
+            whileMessageShown();
+        }
+    }
     PromptAnswer AskSave(const QString& text) override {
         ++saveQuestions;
         messages << text;
@@ -56,6 +66,9 @@ public:
     }
     PromptAnswer AskRestore(const QString& text) override {
         restoreQuestions << text;
+        if (whileRestoreAsked) {
+            whileRestoreAsked();
+        }
         if (restoreAnswers.empty()) {
             return PromptAnswer::Yes;
         }
