@@ -47,9 +47,9 @@ void COvaneView::StartRecovery() {
     if (seconds < 0) {
         seconds = RecoveryIntervalSeconds(qgetenv("NURIMOKO_RECOVERY_SECONDS").constData());
     }
-    recovery_ =
-        std::make_unique<RecoveryStore>(folder.toUtf8().toStdString(), QCoreApplication::applicationPid(),
-                                        QDateTime::currentMSecsSinceEpoch());
+    recovery_ = std::make_unique<RecoveryStore>(folder.toUtf8().toStdString(),
+                                                QCoreApplication::applicationPid(),
+                                                QDateTime::currentMSecsSinceEpoch());
     recoverySchedule_ = std::make_unique<RecoverySchedule>(seconds * 1000, RecoveryNow());
     if (recoverySchedule_->Enabled()) {
         recoveryTimer_ = new QTimer(this);

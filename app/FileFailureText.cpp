@@ -56,7 +56,7 @@ QString SystemText(const FileFailure& failure) {
 
 QString FolderText() {
 #ifdef _WIN32
-    if (const QString text = WindowsErrorText(ERROR_DIRECTORY_NOT_SUPPORTED); !text.isEmpty()) {
+    if (const QString text = WindowsErrorText(336) /* ERROR_DIRECTORY_NOT_SUPPORTED */; !text.isEmpty()) {
         return text;
     }
     return QStringLiteral("フォルダーです。");

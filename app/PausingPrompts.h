@@ -31,8 +31,6 @@ public:
     PausingPrompts(std::unique_ptr<ShellPrompts> inner, std::function<void(bool)> waiting)
         : inner_(std::move(inner)), waiting_(std::move(waiting)) {}
 
-    ShellPrompts& Inner() { return *inner_; }
-
     void ShowMessage(const QString& text) override {
         Waiting([&] { inner_->ShowMessage(text); });
     }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QString>
 #include <cerrno>
+#include <cstdint>
 
 #include "app/FileFailureText.h"
 
