@@ -14,6 +14,7 @@
 
 #include "app/CommandIds.h"
 #include "app/CommandTable.h"
+#include "app/RecentFilesMenu.h"
 #include "app/ShellPictures.h"
 
 CMainFrame::CMainFrame(ViewOptions options, QWidget* parent) : QMainWindow(parent) {
@@ -27,6 +28,14 @@ CMainFrame::CMainFrame(ViewOptions options, QWidget* parent) : QMainWindow(paren
     // Without an address there is no homepage to go to, so the menu has no entry for it.
     actions_[Cmd::Homepage]->setVisible(view_->IsCommandEnabled(Cmd::Homepage));
     CreateMenus();
+    // The recent paintings stand in the ファイル menu above its exit item.
+    // (The exit item is also one of the frame's keys, so the frame may stand among its objects too.)
+    for (QObject* holder : actions_[Cmd::AppExit]->associatedObjects()) {
+        if (auto* fileMenu = qobject_cast<QMenu*>(holder)) {
+            recentFiles_ = new RecentFilesMenu(fileMenu, actions_[Cmd::AppExit], view_);
+            break;
+        }
+    }
     CreateToolBar();
     CreateStatusBar();
 

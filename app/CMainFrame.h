@@ -12,6 +12,7 @@
 
 class QAction;
 class QLabel;
+class RecentFilesMenu;
 class QToolBar;
 class QTimer;
 
@@ -34,6 +35,7 @@ public:
     COvaneView* View() const { return view_; }
     QAction* Action(int id) const { return actions_.value(id, nullptr); }
     QToolBar* ToolBar() const { return toolBar_; }
+    RecentFilesMenu* RecentFiles() const { return recentFiles_; }
     QLabel* MessagePane() const { return messagePane_; }
     QLabel* LockIndicator(int index) const { return lockIndicators_[index]; }
     // The zoom of the view, for example "150%", beside the lock-key lights.
@@ -62,5 +64,6 @@ private:
     QLabel* lockIndicators_[3] = {nullptr, nullptr, nullptr};
     QLabel* zoomPane_ = nullptr;
     QTimer* idleTimer_ = nullptr;
+    RecentFilesMenu* recentFiles_ = nullptr;
     QString paneText_; // the last text of pane 0, shown again after a status prompt
 };

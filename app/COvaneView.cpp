@@ -24,6 +24,7 @@
 #include "app/CommandIds.h"
 #include "app/CommandTable.h"
 #include "app/PainterKeys.h"
+#include "app/PausingPrompts.h"
 #include "app/QueuedInput.h"
 #include "app/RasterImageQt.h"
 #include "app/SettingsFile.h"
@@ -77,8 +78,8 @@ bool NewCanvasIsLarge(std::int32_t width, std::int32_t height) {
 }
 
 COvaneView::COvaneView(QWidget* parent, ViewOptions options)
-    : QAbstractScrollArea(parent), options_(std::move(options)),
-      prompts_(std::make_unique<QtShellPrompts>(this)) {
+    : QAbstractScrollArea(parent), options_(std::move(options)) {
+    SetPrompts(std::make_unique<QtShellPrompts>(this));
     setObjectName(QStringLiteral("COvaneView"));
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -90,7 +91,7 @@ COvaneView::COvaneView(QWidget* parent, ViewOptions options)
 }
 
 COvaneView::~COvaneView() {
-    if (busyCursor_) {
+    if (busyCursor_ && !busyWaiting_) {
         QGuiApplication::restoreOverrideCursor();
     }
     DestroyDialogs();
@@ -106,7 +107,8 @@ COvaneView::~COvaneView() {
 
 void COvaneView::SetPrompts(std::unique_ptr<ShellPrompts> prompts) {
     if (prompts) {
-        prompts_ = std::move(prompts);
+        prompts_ = std::make_unique<PausingPrompts>(std::move(prompts),
+                                                    [this](bool waiting) { WaitForUser(waiting); });
     }
 }
 
@@ -141,6 +143,7 @@ void COvaneView::InitialUpdate() {
     recorder_ = std::make_unique<StrokeJournalRecorder>(*journal_);
     controller_->SetRecorder(recorder_.get());
 
+    LoadFileSettings();
     const ResultCode created = CreateCanvas(1280, 720);
     if (created != Result::Success) {
         ShowResultMessage(this, created);
@@ -163,6 +166,13 @@ void COvaneView::InitialUpdate() {
         controller_->SetBrushSource(toolBox_);
         canvasDialog_ = new CDlgBackground(this, this);
         ToolWindow::Attach(canvasDialog_);
+        // Its picture files are chosen where the program's other file dialogs start.
+        canvasDialog_->chooseBitmapFile = [this] {
+            const QString path =
+                prompts_->OpenFileName(QtFileFilter(ShellText::PictureFilter), DialogFolder());
+            RememberDialogFolder(path);
+            return path;
+        };
         CopyBackgroundToDialog();
         // Tool windows shown before the main window would be stacked under it once it comes up.
         if (window()->isVisible()) {
@@ -185,6 +195,26 @@ void COvaneView::PlaceDialogs() {
     SettingsFile::Read(SettingsPath(), toolBox_, canvasDialog_, &toolBox_->Palette(), QRect(),
                        ToolWindow::FreeAreaBeside(*this), &penPressure);
     toolBox_->SetPenPressureEnabled(penPressure);
+    // Once the window manager has framed them and they stand where they belong, so that a question asked
+    // at start comes in front of them rather than under them.
+    QTimer::singleShot(SettingsFile::FrameSettleMilliseconds + 50, this, &COvaneView::OnToolWindowsPlaced);
+}
+
+bool COvaneView::ReadyForQuestions() const {
+    return toolWindowsPlaced_ || (toolBox_ == nullptr && canvasDialog_ == nullptr);
+}
+
+void COvaneView::OnToolWindowsPlaced() {
+    if (toolWindowsPlaced_) {
+        return;
+    }
+    toolWindowsPlaced_ = true;
+    if (std::exchange(recoveryOfferWaiting_, false)) {
+        OfferRecoveryCopies();
+    }
+    if (startTimerDone_ && !startFile_.isEmpty()) {
+        OpenStartFile(std::exchange(startFile_, QString()));
+    }
 }
 
 bool COvaneView::eventFilter(QObject* watched, QEvent* event) {
@@ -218,7 +248,8 @@ void COvaneView::OpenStartFile(const QString& path) {
     if (path.isEmpty()) {
         return;
     }
-    if (!startTimerDone_) {
+    // After the start, and after the offer of a painting left by a program that did not end properly.
+    if (!startTimerDone_ || recoveryOfferWaiting_) {
         startFile_ = path;
         return;
     }
@@ -278,15 +309,35 @@ void COvaneView::SetStatusText(const std::string& text) {
 
 void COvaneView::BeginBusy(const char* text) {
     busyStart_.start();
+    busyWorked_ = 0;
     busySinceInput_ = true;
     if (text != nullptr) {
         SetStatusText(text);
     }
-    if (busyCursor_) {
+    if (busyCursor_ && !busyWaiting_) {
         QGuiApplication::restoreOverrideCursor();
     }
+    busyWaiting_ = false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     busyCursor_ = true;
+}
+
+void COvaneView::WaitForUser(bool waiting) {
+    if (waiting) {
+        // The time the user takes to answer is not the work's; the box gets the ordinary pointer.
+        if (busyCursor_ && !busyWaiting_) {
+            busyWaiting_ = true;
+            busyWorked_ += busyStart_.elapsed();
+            QGuiApplication::restoreOverrideCursor();
+        }
+        ++waitDepth_;
+        return;
+    }
+    if (waitDepth_ > 0 && --waitDepth_ == 0 && busyWaiting_) {
+        busyWaiting_ = false;
+        busyStart_.start();
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
 }
 
 void COvaneView::ShowBusyNow() {
@@ -302,14 +353,16 @@ void COvaneView::DiscardInputMadeWhileBusy() {
 }
 
 void COvaneView::EndBusy() {
-    const std::int64_t elapsed = busyStart_.isValid() ? busyStart_.elapsed() : 0;
-    statusText_ = BusyTimeText(elapsed);
+    const std::int64_t running = busyStart_.isValid() && !busyWaiting_ ? busyStart_.elapsed() : 0;
+    statusText_ = BusyTimeText(busyWorked_ + running);
     statusSince_.start();
     emit statusTextChanged(statusText_);
-    if (busyCursor_) {
+    if (busyCursor_ && !busyWaiting_) {
         QGuiApplication::restoreOverrideCursor();
-        busyCursor_ = false;
     }
+    busyCursor_ = false;
+    busyWaiting_ = false;
+    busyWorked_ = 0;
 }
 
 void COvaneView::ShowProgress(const std::string& text, int percent) {

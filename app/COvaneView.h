@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,7 @@
 #include "persistence/RasterImage.h"
 
 class CDlgBackground;
+class FileFailureScope;
 class QTabletEvent;
 class CDlgToolBox;
 class PainterKeys;
@@ -54,7 +56,8 @@ struct ViewOptions {
     qint64 recoverySeconds = -1;
     // Milliseconds for the recovery schedule; default: a steady clock.
     std::function<qint64()> recoveryClock;
-    QString manualPath; // default: the manual beside the executable
+    QString manualPath;     // default: the manual beside the executable
+    QString picturesFolder; // where file dialogs start before one was used; default: the user's Pictures
     // Milliseconds another text (a time, a message) stays on the status line before the pointer moving
     // over the view brings back what the path kind expects.
     int guidanceReturnMillis = 1500;
@@ -131,10 +134,21 @@ public:
     void OpenManual();
     void OpenHomepage();
 
+    // ---- Recent paintings and the folder of the file dialogs ----
+
+    // The last paint documents opened or saved, newest first (at most eight), as the settings file keeps
+    // them.
+    const QStringList& RecentFiles() const { return recentFiles_; }
+    // Opens a recent painting as 開く does; one that is no longer there is said so and leaves the list.
+    void OpenRecentFile(const QString& path);
+    // The folder the file dialogs start in: the one last used, else the user's Pictures folder.
+    QString DialogFolder() const;
+
     // ---- Recovery copies ----
 
     // At start-up: offers, newest first, the paintings that programs which did not end properly left
-    // in the recovery folder.
+    // in the recovery folder; once the tool windows stand where they belong, so the question comes in
+    // front of them.
     void OfferRecoveryCopies();
     // The recovery timer's tick: writes the copy when one is due.
     void OnRecoveryTimer();
@@ -252,6 +266,7 @@ public:
     QString SettingsPath() const;
 
 signals:
+    void recentFilesChanged();
     void statusTextChanged(const QString& text);
     void captionChanged(const QString& caption);
     void zoomChanged(const QString& text);
@@ -340,6 +355,22 @@ private:
     bool RestoreLeftCopy(const LeftCopy& copy);
     // Places and shows the dialogs as the settings file says, once the main window is shown.
     void PlaceDialogs();
+    // The tool windows have been shown where they belong and framed: questions may come now, in front
+    // of them. Runs the recovery offer and the file from outside that waited for this.
+    void OnToolWindowsPlaced();
+    bool ReadyForQuestions() const;
+    // A dialog or message box opens (true) or closed (false): the busy clock stops meanwhile.
+    void WaitForUser(bool waiting);
+    // Reads the recent paintings and the dialogs' folder from the settings file.
+    void LoadFileSettings();
+    // Puts a painting at the top of the recent list, or takes it out, in the settings file as well.
+    void NoteRecentFile(const QString& path);
+    void ForgetRecentFile(const QString& path);
+    // The folder of a file chosen in a file dialog becomes the one the dialogs start in.
+    void RememberDialogFolder(const QString& chosenPath);
+    // The message of a failed open or save: the code's (or open) text, the file, and why.
+    QString FileFailureText(const QString& described, const QString& path,
+                            const FileFailureScope& scope) const;
     // Compacts the pixel lists a step at a time while the window is idle, when that is worth it.
     void ScheduleListCompaction();
     void OnCompactionTimer();
@@ -377,6 +408,13 @@ private:
     bool startTimerDone_ = false;
     QString startFile_; // given from outside before the start timer ticked
     bool dialogsPlaced_ = false;
+    bool toolWindowsPlaced_ = false;    // shown and framed where they belong
+    bool recoveryOfferWaiting_ = false; // the recovery offer waits for the tool windows
+    qint64 busyWorked_ = 0;             // milliseconds of work before the last wait for the user
+    bool busyWaiting_ = false;          // the busy clock stands while a dialog waits for the user
+    int waitDepth_ = 0;
+    QStringList recentFiles_;
+    QString dialogFolder_;     // the folder last used in a file dialog
     bool displayStale_ = true; // the display picture has not yet taken the canvas
     std::unique_ptr<RecoveryStore> recovery_;
     std::unique_ptr<RecoverySchedule> recoverySchedule_;

@@ -15,6 +15,7 @@
 #include "app/ToolWindows.h"
 #include "dialogs/CDlgBackground.h"
 #include "engine/MemoryLimit.h"
+#include "persistence/FileFailure.h"
 #include "persistence/PictureFile.h"
 #include "persistence/UndoJournal.h"
 #include "toolbox/CDlgToolBox.h"
@@ -287,7 +288,8 @@ void COvaneView::NewFromImageFileCommand() {
     }
     // いいえ to the memory question returns to the file dialog.
     for (;;) {
-        const QString path = prompts_->OpenFileName(QtFileFilter(ShellText::PictureFilter));
+        const QString path = prompts_->OpenFileName(QtFileFilter(ShellText::PictureFilter), DialogFolder());
+        RememberDialogFolder(path);
         if (path.isEmpty() || NewFromImageFile(path)) {
             return;
         }
@@ -296,9 +298,12 @@ void COvaneView::NewFromImageFileCommand() {
 
 bool COvaneView::NewFromImageFile(const QString& path) {
     RasterImage picture;
+    const FileFailureScope failure;
     const ResultCode rc = LoadPictureFile(picture, Utf8Path(path));
     if (rc != Result::Success) {
-        ShowResultMessage(this, rc);
+        if (const char* message = ResultMessage(rc)) {
+            prompts_->ShowMessage(FileFailureText(QString::fromUtf8(message), path, failure));
+        }
         return true;
     }
     return NewFromPicture(picture);
@@ -329,7 +334,8 @@ void COvaneView::OpenCommand(const QString& givenPath) {
     }
     QString path = givenPath;
     if (path.isEmpty()) {
-        path = prompts_->OpenFileName(QtFileFilter(ShellText::PaintOpenFilter));
+        path = prompts_->OpenFileName(QtFileFilter(ShellText::PaintOpenFilter), DialogFolder());
+        RememberDialogFolder(path);
     }
     // A cancelled dialog opens nothing: the painting and its history stay as they are.
     if (path.isEmpty()) {
@@ -343,6 +349,7 @@ void COvaneView::OpenCommand(const QString& givenPath) {
         currentPath_ = path;
         SetCaption(path);
         RecoveryCopyNoLongerNeeded();
+        NoteRecentFile(path);
     }
     if (!keepHistory && journal_ && journal_->Reset() != Result::Success) {
         prompts_->ShowMessage(QString::fromUtf8(ShellText::JournalError));
@@ -361,6 +368,7 @@ bool COvaneView::LoadPaintDocument(const QString& path, bool* paintingKept) {
     const std::int32_t area = canvas_.drawingArea;
     canvas_.drawingArea = DrawingAreaBoth;
     const std::uint64_t creations = canvas_.createCount;
+    const FileFailureScope failure;
     const ResultCode rc = canvas_.LoadPaintFile(Utf8Path(path));
     canvas_.drawingArea = area;
     if (rc != Result::Success) {
@@ -368,7 +376,7 @@ bool COvaneView::LoadPaintDocument(const QString& path, bool* paintingKept) {
         if (paintingKept != nullptr) {
             *paintingKept = kept;
         }
-        prompts_->ShowMessage(OpenErrorText(rc));
+        prompts_->ShowMessage(FileFailureText(OpenErrorText(rc), path, failure));
         if (!kept) {
             // The painting of the current file is gone: saving must not write this one over it.
             currentPath_.clear();
@@ -411,15 +419,18 @@ bool COvaneView::SaveFlow(const QString& givenPath) {
     if (path.isEmpty()) {
         path = prompts_->SaveFileName(DefaultFileName(std::time(nullptr)),
                                       QString::fromUtf8(ShellText::PaintExtension),
-                                      QtFileFilter(ShellText::PaintSaveFilter));
+                                      QtFileFilter(ShellText::PaintSaveFilter), DialogFolder());
         if (path.isEmpty()) {
             return false;
         }
     }
     BeginBusy(WritingStatus(path).toUtf8().constData());
+    const FileFailureScope failure;
     const ResultCode rc = canvas_.SavePaintFile(Utf8Path(path));
     if (rc != Result::Success) {
-        ShowResultMessage(this, rc);
+        if (const char* message = ResultMessage(rc)) {
+            prompts_->ShowMessage(FileFailureText(QString::fromUtf8(message), path, failure));
+        }
         EndBusy();
         return false;
     }
@@ -428,6 +439,11 @@ bool COvaneView::SaveFlow(const QString& givenPath) {
     currentPath_ = path;
     SetCaption(path);
     RecoveryCopyNoLongerNeeded();
+    NoteRecentFile(path);
+    // A folder that took the file is where the next dialog starts; one that refused it is not.
+    if (givenPath.isEmpty()) {
+        RememberDialogFolder(path);
+    }
     return true;
 }
 
@@ -436,15 +452,20 @@ bool COvaneView::SaveFlow(const QString& givenPath) {
 void COvaneView::SavePictureCommand() {
     const QString path = prompts_->SaveFileName(DefaultFileName(std::time(nullptr)),
                                                 QString::fromUtf8(ShellText::PictureExtension),
-                                                QtFileFilter(ShellText::PictureFilter));
+                                                QtFileFilter(ShellText::PictureFilter), DialogFolder());
     if (path.isEmpty()) {
         return;
     }
     // A save that writes nothing says why, as a failed document save does.
     BeginBusy(WritingStatus(path).toUtf8().constData());
+    const FileFailureScope failure;
     const ResultCode rc = SavePictureFile(canvas_.renderedImage, Utf8Path(path));
     EndBusy();
-    ShowResultMessage(this, rc);
+    if (rc == Result::Success) {
+        RememberDialogFolder(path);
+    } else if (const char* message = ResultMessage(rc)) {
+        prompts_->ShowMessage(FileFailureText(QString::fromUtf8(message), path, failure));
+    }
 }
 
 void COvaneView::CopyPictureCommand() {

@@ -147,6 +147,11 @@ void COvaneView::OfferRecoveryCopies() {
     if (!recovery_ || !initialised_) {
         return;
     }
+    // Asked while the tool windows were still being placed, the question would stand behind them.
+    if (!ReadyForQuestions()) {
+        recoveryOfferWaiting_ = true;
+        return;
+    }
     for (const LeftCopy& copy : recovery_->ClaimLeftCopies()) {
         if (prompts_->AskRestore(QString::fromUtf8(ShellText::RecoveryOffer)) == PromptAnswer::No) {
             recovery_->DeleteLeftCopy(copy);

@@ -198,6 +198,13 @@ void ProfileFile::SetString(const std::string& section, const std::string& key, 
     s->lines.insert(at, Line{key, value, {}});
 }
 
+void ProfileFile::Remove(const std::string& section, const std::string& key) {
+    if (Section* s = Find(section)) {
+        std::erase_if(s->lines,
+                      [&key](const Line& line) { return !line.key.empty() && SameName(line.key, key); });
+    }
+}
+
 void ProfileFile::SetInt(const std::string& section, const std::string& key, int value) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%d", value);
@@ -265,8 +272,6 @@ FirstStartPlaces PlacesBeside(const QRect& area, QSize toolBox, QSize canvasDial
 }
 
 namespace {
-// How long a window manager may take to frame a window that was just shown.
-constexpr int FrameSettleMilliseconds = 300;
 
 // The corner that puts a frame of this size wholly on the screen, as near to the stored corner as it can;
 // a window larger than the screen keeps its top-left corner on it.
@@ -287,38 +292,167 @@ QPoint OnScreen(long long storedLeft, long long storedTop, QSize frame, const QR
 }
 } // namespace
 
-void PlaceDialog(const ProfileFile& profile, const char* section, QWidget* dialog, QRect screen,
-                 const std::function<QPoint(QSize)>& firstStart) {
-    if (!dialog) {
-        return;
+ToolWindowCorners KeepApart(const QRect& screen, const QRect& toolBox, const QRect& canvasDialog) {
+    const QRect& t = toolBox;
+    const QRect& o = canvasDialog;
+    if (!t.intersects(o)) {
+        return {t.topLeft(), o.topLeft()};
     }
-    const bool stored = profile.GetString(section, "Top") || profile.GetString(section, "Left") ||
-                        profile.GetString(section, "Display");
-    const long long storedTop = profile.GetInt(section, "Top", 0);
-    const long long storedLeft = profile.GetInt(section, "Left", 0);
-    const bool display = !stored || profile.GetInt(section, "Display", 0) != 0;
-    const std::function<QPoint(QSize)> corner = [=](QSize frame) {
-        return stored ? OnScreen(storedLeft, storedTop, frame, screen) : firstStart(frame);
+    // One coordinate of a frame kept on the screen as far as its size allows.
+    const auto clampX = [&screen](int x, int width) {
+        return std::max(screen.left(), std::min(x, screen.left() + screen.width() - width));
     };
-    // The stored corner is the frame's, and move() places the frame: a window placed before it is first
-    // shown is framed there by the window manager, so it comes back exactly where it was. Until then its
-    // frame size is a guess; once the frame is known the corner is worked out again with it.
-    const QSize expected = ToolWindow::ExpectedFrameSize(*dialog);
-    dialog->move(corner(expected));
-    if (!display) {
-        dialog->hide();
-        return;
+    const auto clampY = [&screen](int y, int height) {
+        return std::max(screen.top(), std::min(y, screen.top() + screen.height() - height));
+    };
+    // Where `moving` goes beside `fixed`: left, right, above, below, keeping its other coordinate.
+    const auto around = [&](const QRect& fixed, const QRect& moving) {
+        return std::vector<QPoint>{
+            QPoint(fixed.left() - moving.width(), clampY(moving.top(), moving.height())),
+            QPoint(fixed.left() + fixed.width(), clampY(moving.top(), moving.height())),
+            QPoint(clampX(moving.left(), moving.width()), fixed.top() - moving.height()),
+            QPoint(clampX(moving.left(), moving.width()), fixed.top() + fixed.height()),
+        };
+    };
+    std::vector<ToolWindowCorners> candidates;
+    for (const QPoint& p : around(t, o)) {
+        candidates.push_back({t.topLeft(), p});
     }
-    dialog->showNormal();
+    for (const QPoint& p : around(o, t)) {
+        candidates.push_back({p, o.topLeft()});
+    }
+    // Both to one edge of the screen, one beside the other.
+    const int rightEdge = screen.left() + screen.width();
+    const int bottomEdge = screen.top() + screen.height();
+    for (const bool toolOutside : {true, false}) {
+        const QRect& outer = toolOutside ? t : o;
+        const QRect& inner = toolOutside ? o : t;
+        const auto pair = [&](QPoint outerCorner, QPoint innerCorner) {
+            candidates.push_back(toolOutside ? ToolWindowCorners{outerCorner, innerCorner}
+                                             : ToolWindowCorners{innerCorner, outerCorner});
+        };
+        const int outerY = clampY(outer.top(), outer.height());
+        const int innerY = clampY(inner.top(), inner.height());
+        const int outerX = clampX(outer.left(), outer.width());
+        const int innerX = clampX(inner.left(), inner.width());
+        pair(QPoint(rightEdge - outer.width(), outerY),
+             QPoint(rightEdge - outer.width() - inner.width(), innerY));
+        pair(QPoint(screen.left(), outerY), QPoint(screen.left() + outer.width(), innerY));
+        pair(QPoint(outerX, screen.top()), QPoint(innerX, screen.top() + outer.height()));
+        pair(QPoint(outerX, bottomEdge - outer.height()),
+             QPoint(innerX, bottomEdge - outer.height() - inner.height()));
+    }
+    const auto shown = [&screen](const QRect& r) {
+        const QRect visible = r.intersected(screen);
+        return static_cast<long long>(visible.width()) * visible.height();
+    };
+    ToolWindowCorners best{t.topLeft(), o.topLeft()};
+    long long bestShown = -1;
+    long long bestMoved = 0;
+    for (const ToolWindowCorners& c : candidates) {
+        const QRect nt(c.toolBox, t.size());
+        const QRect no(c.canvasDialog, o.size());
+        if (nt.intersects(no)) {
+            continue;
+        }
+        const long long seen = shown(nt) + shown(no);
+        const long long moved =
+            (c.toolBox - t.topLeft()).manhattanLength() + (c.canvasDialog - o.topLeft()).manhattanLength();
+        if (seen > bestShown || (seen == bestShown && moved < bestMoved)) {
+            best = c;
+            bestShown = seen;
+            bestMoved = moved;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+struct StoredPlace {
+    bool stored = false;
+    long long top = 0;
+    long long left = 0;
+    bool display = false;
+};
+
+StoredPlace StoredPlaceOf(const ProfileFile& profile, const char* section) {
+    StoredPlace place;
+    place.stored = profile.GetString(section, "Top") || profile.GetString(section, "Left") ||
+                   profile.GetString(section, "Display");
+    place.top = profile.GetInt(section, "Top", 0);
+    place.left = profile.GetInt(section, "Left", 0);
+    place.display = !place.stored || profile.GetInt(section, "Display", 0) != 0;
+    return place;
+}
+
+// The frame's size: as the window manager framed the shown window, else the one expected.
+QSize FrameSizeNow(const QWidget& window, QSize expected) {
+    const QSize framed = window.frameGeometry().size();
+    return window.isVisible() && framed != window.size() ? framed : expected;
+}
+
+} // namespace
+
+void PlaceToolWindows(const ProfileFile& profile, QWidget* toolBox, QWidget* canvasDialog, QRect screen,
+                      QRect firstStartArea) {
+    const QPointer<QWidget> tool(toolBox);
+    const QPointer<QWidget> other(canvasDialog);
+    const StoredPlace toolPlace = StoredPlaceOf(profile, ToolBoxSection);
+    const StoredPlace otherPlace = StoredPlaceOf(profile, CanvasDialogSection);
+    const bool bothShown = tool && other && toolPlace.display && otherPlace.display;
+    // The corners for frames of these sizes. The stored corner is the frame's, and move() places the
+    // frame: a window placed before it is first shown is framed there by the window manager, so it comes
+    // back exactly where it was, unless the screen is smaller or it would cover the other tool window.
+    const auto corners = [=](QSize toolFrame, QSize otherFrame) {
+        const FirstStartPlaces first = PlacesBeside(firstStartArea, toolFrame, otherFrame);
+        ToolWindowCorners c;
+        c.toolBox =
+            toolPlace.stored ? OnScreen(toolPlace.left, toolPlace.top, toolFrame, screen) : first.toolBox;
+        c.canvasDialog = otherPlace.stored ? OnScreen(otherPlace.left, otherPlace.top, otherFrame, screen)
+                                           : first.canvasDialog;
+        if (bothShown) {
+            c = KeepApart(screen, QRect(c.toolBox, toolFrame), QRect(c.canvasDialog, otherFrame));
+        }
+        return c;
+    };
+    // Until the windows are framed their frame sizes are a guess; once they are known the corners are
+    // worked out again with them.
+    const QSize toolExpected = tool ? ToolWindow::ExpectedFrameSize(*tool) : QSize();
+    const QSize otherExpected = other ? ToolWindow::ExpectedFrameSize(*other) : QSize();
+    const ToolWindowCorners start = corners(toolExpected, otherExpected);
+    const auto place = [](QWidget* window, QPoint corner, bool display) {
+        if (window == nullptr) {
+            return;
+        }
+        window->move(corner);
+        if (display) {
+            window->showNormal();
+        } else {
+            window->hide();
+        }
+    };
+    place(tool, start.toolBox, toolPlace.display);
+    place(other, start.canvasDialog, otherPlace.display);
     // Some platforms frame a window as it is shown, a window manager does it a moment later.
-    const auto settle = [dialog, expected, corner] {
-        const QSize framed = dialog->frameGeometry().size();
-        if (dialog->isVisible() && framed != dialog->size() && framed != expected) {
-            dialog->move(corner(framed));
+    const auto settle = [=] {
+        const QSize toolFrame = tool ? FrameSizeNow(*tool, toolExpected) : QSize();
+        const QSize otherFrame = other ? FrameSizeNow(*other, otherExpected) : QSize();
+        if (toolFrame == toolExpected && otherFrame == otherExpected) {
+            return;
+        }
+        const ToolWindowCorners now = corners(toolFrame, otherFrame);
+        if (tool && tool->isVisible() && tool->frameGeometry().topLeft() != now.toolBox) {
+            tool->move(now.toolBox);
+        }
+        if (other && other->isVisible() && other->frameGeometry().topLeft() != now.canvasDialog) {
+            other->move(now.canvasDialog);
         }
     };
     settle();
-    QTimer::singleShot(FrameSettleMilliseconds, dialog, settle);
+    if (QWidget* context = tool ? tool.data() : other.data()) {
+        QTimer::singleShot(FrameSettleMilliseconds, context, settle);
+    }
 }
 
 void StoreDialog(ProfileFile& profile, const char* section, const QWidget* dialog) {
@@ -381,18 +515,9 @@ void Read(const QString& path, QWidget* toolBox, QWidget* canvasDialog, ColorBut
     if (firstStartArea.isEmpty()) {
         firstStartArea = screen;
     }
-    const auto frameSize = [](const QPointer<QWidget>& w) {
-        return w ? ToolWindow::ExpectedFrameSize(*w) : QSize();
-    };
-    const QPointer<QWidget> tool(toolBox);
-    const QPointer<QWidget> other(canvasDialog);
     ProfileFile profile;
     profile.Load(path);
-    PlaceDialog(profile, ToolBoxSection, toolBox, screen,
-                [=](QSize frame) { return PlacesBeside(firstStartArea, frame, frameSize(other)).toolBox; });
-    PlaceDialog(profile, CanvasDialogSection, canvasDialog, screen, [=](QSize frame) {
-        return PlacesBeside(firstStartArea, frameSize(tool), frame).canvasDialog;
-    });
+    PlaceToolWindows(profile, toolBox, canvasDialog, screen, firstStartArea);
     if (palette) {
         LoadPalette(profile, *palette);
     }

@@ -28,6 +28,8 @@ public:
     std::optional<std::string> GetString(const std::string& section, const std::string& key) const;
     void SetInt(const std::string& section, const std::string& key, int value);
     void SetString(const std::string& section, const std::string& key, const std::string& value);
+    // Takes the key's line out; nothing when it is absent.
+    void Remove(const std::string& section, const std::string& key);
 
 private:
     struct Line {
@@ -62,22 +64,36 @@ QString Choose(const QString& executablePath, const QString& fallbackFolder = QS
 // a new one a file is made in its folder and removed again.
 bool CanWrite(const QString& path);
 
+// How long a window manager may take to frame a window that was just shown; the dialogs are placed
+// again with their real frames after it.
+inline constexpr int FrameSettleMilliseconds = 300;
+
 // The tool box's "筆圧" check box: 1 on, 0 off; a file without the key means on.
 inline constexpr const char* PenPressureKey = "PenPressure";
+
+// The frame corners of the two tool windows.
+struct ToolWindowCorners {
+    QPoint toolBox;
+    QPoint canvasDialog;
+};
+using FirstStartPlaces = ToolWindowCorners;
 
 // Where the dialogs open when the settings file holds no place for them (the first start): side by side
 // at the right edge of `area`, the tool box outermost, both tops at the top of `area`. When they do not fit
 // side by side the canvas dialog goes under the tool box; what fits nowhere stays inside `area` as far
 // as it can. The sizes are the windows' frame sizes.
-struct FirstStartPlaces {
-    QPoint toolBox;
-    QPoint canvasDialog;
-};
 FirstStartPlaces PlacesBeside(const QRect& area, QSize toolBox, QSize canvasDialog);
+
+// The two frames moved as little as needed so that neither covers the other: kept as they are when they
+// do not overlap; otherwise one goes beside, above or below the other (or both to an edge of `screen`),
+// choosing what shows the most of both on `screen`, then what moves them least. On a screen too small
+// for both side by side a window may reach past its edge rather than cover the other one.
+ToolWindowCorners KeepApart(const QRect& screen, const QRect& toolBox, const QRect& canvasDialog);
 
 // Positions and shows (or hides) the two dialogs and loads the palette. `screen` is the primary screen's
 // rectangle; an empty rectangle means the primary screen's geometry. A dialog whose section holds none
-// of its keys opens shown at its place of `PlacesBeside` in `firstStartArea` (empty: `screen`).
+// of its keys opens shown at its place of `PlacesBeside` in `firstStartArea` (empty: `screen`). Places
+// stored on a larger screen are pulled onto this one, and two shown dialogs are kept apart (KeepApart).
 // `penPressure`, when given, takes the state of the tool box's "筆圧" check box.
 void Read(const QString& path, QWidget* toolBox, QWidget* canvasDialog, ColorButtonGrid* palette,
           QRect screen = QRect(), QRect firstStartArea = QRect(), bool* penPressure = nullptr);
@@ -87,9 +103,9 @@ bool Write(const QString& path, const QWidget* toolBox, const QWidget* canvasDia
            const ColorButtonGrid* palette, std::optional<bool> penPressure = std::nullopt);
 
 // The parts, for the callers that need only one.
-// `firstStart` gives the corner for a frame of a size when the section holds no place.
-void PlaceDialog(const ProfileFile& profile, const char* section, QWidget* dialog, QRect screen,
-                 const std::function<QPoint(QSize)>& firstStart);
+// Places and shows (or hides) both dialogs as Read does; either may be absent.
+void PlaceToolWindows(const ProfileFile& profile, QWidget* toolBox, QWidget* canvasDialog, QRect screen,
+                      QRect firstStartArea);
 void StoreDialog(ProfileFile& profile, const char* section, const QWidget* dialog);
 void LoadPalette(const ProfileFile& profile, ColorButtonGrid& palette);
 void StorePalette(ProfileFile& profile, const ColorButtonGrid& palette);

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/COvaneView.h"
 #include "app/CommandTable.h"
 #include "app/RasterImageQt.h"
 #include "dialogs/CAboutDlg.h"
@@ -30,16 +31,16 @@ QString FilterSuffix(const QString& filter) {
 
 QString CompleteSaveName(const QString& chosen, const QString& chosenFilter, const QString& filters,
                          const QString& defaultExtension) {
+    // A name that ends in an extension of any type the dialog offers is written as that type, whichever
+    // type is chosen: the painter who types "pic.png" under Bitmap wants a PNG picture.
     QStringList written;
-    QString added = FilterSuffix(chosenFilter);
-    if (!added.isEmpty()) {
-        written << added;
-    } else {
-        for (const QString& entry : filters.split(QStringLiteral(";;"))) {
-            if (const QString suffix = FilterSuffix(entry); !suffix.isEmpty()) {
-                written << suffix;
-            }
+    for (const QString& entry : filters.split(QStringLiteral(";;"))) {
+        if (const QString suffix = FilterSuffix(entry); !suffix.isEmpty()) {
+            written << suffix;
         }
+    }
+    QString added = FilterSuffix(chosenFilter);
+    if (added.isEmpty()) {
         added = defaultExtension;
     }
     // The extension is what follows the last "." of the file's own name, not of a folder's.
@@ -95,8 +96,8 @@ PromptAnswer QtShellPrompts::AskLargeCanvas(const QString& text) {
     return AskYesNo(text, NoByDefault, ClearOnYes) ? PromptAnswer::Yes : PromptAnswer::No;
 }
 
-QString QtShellPrompts::OpenFileName(const QString& filter) {
-    QFileDialog dialog(owner_, QString(), QString(), filter);
+QString QtShellPrompts::OpenFileName(const QString& filter, const QString& folder) {
+    QFileDialog dialog(owner_, QString(), folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -121,11 +122,11 @@ void QtShellPrompts::ClearAfterDialog(QDialog& dialog) {
 }
 
 QString QtShellPrompts::SaveFileName(const QString& defaultName, const QString& defaultExtension,
-                                     const QString& filter) {
+                                     const QString& filter, const QString& folder) {
     QString name = defaultName;
     QString chosenFilter;
     for (;;) {
-        QFileDialog dialog(owner_, QString(), QString(), filter);
+        QFileDialog dialog(owner_, QString(), folder, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         // The name to be written is known only once it is completed; the question is asked then.
@@ -174,6 +175,8 @@ bool QtShellPrompts::AskNewImageSize(std::int32_t& width, std::int32_t& height) 
     CDlgNewImage dialog(owner_);
     dialog.width = width;
     dialog.height = height;
+    // A size the canvas cannot take is refused in the dialog, which stays open to mend it.
+    dialog.sizeCheck = CheckNewCanvasSize;
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }

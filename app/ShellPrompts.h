@@ -26,13 +26,13 @@ public:
     // The question before a new canvas that needs much of the machine's memory: はい or いいえ (the
     // default button; Esc and the close box mean いいえ too).
     virtual PromptAnswer AskLargeCanvas(const QString& text) = 0;
-    // An open dialog for an existing file; empty when cancelled.
-    virtual QString OpenFileName(const QString& filter) = 0;
+    // An open dialog for an existing file, starting in `folder`; empty when cancelled.
+    virtual QString OpenFileName(const QString& filter, const QString& folder) = 0;
     // A save dialog that asks before overwriting (ReplaceQuestion; いいえ goes back to the dialog); empty
-    // when cancelled. A name without an extension, or with one the chosen file type does not write, gets
-    // the type's extension (CompleteSaveName) before it is asked about.
+    // when cancelled. A name without an extension, or with one no type of the dialog writes, gets the
+    // chosen type's extension (CompleteSaveName) before it is asked about. It starts in `folder`.
     virtual QString SaveFileName(const QString& defaultName, const QString& defaultExtension,
-                                 const QString& filter) = 0;
+                                 const QString& filter, const QString& folder) = 0;
     // The new-image dialog; true on OK with the size it returned.
     virtual bool AskNewImageSize(std::int32_t& width, std::int32_t& height) = 0;
     virtual void ShowInformation(const PaintCanvas& canvas) = 0;
@@ -50,10 +50,10 @@ public:
 QString FilterSuffix(const QString& filter);
 
 // The name a save dialog gives back for the name `chosen` under the file type `chosenFilter` (one entry
-// of `filters`, entries separated by ";;"), as the file dialogs of the desktops do it: kept when its
-// extension, in any case of its letters, is the chosen type's, else the type's extension is added
-// ("out.jpg" under Bitmap becomes "out.jpg.bmp"). Under a type of every file the extension of any type of
-// `filters` keeps the name, and `defaultExtension` is the one added.
+// of `filters`, entries separated by ";;"): kept when its extension, in any case of its letters, is that
+// of any type of `filters` (the file is then written as that type: "out.png" under Bitmap stays
+// "out.png"), else the chosen type's extension is added ("out.jpg" under Bitmap becomes "out.jpg.bmp").
+// Under a type of every file `defaultExtension` is the one added.
 QString CompleteSaveName(const QString& chosen, const QString& chosenFilter, const QString& filters,
                          const QString& defaultExtension);
 
@@ -67,9 +67,9 @@ public:
     PromptAnswer AskSave(const QString& text) override;
     PromptAnswer AskRestore(const QString& text) override;
     PromptAnswer AskLargeCanvas(const QString& text) override;
-    QString OpenFileName(const QString& filter) override;
-    QString SaveFileName(const QString& defaultName, const QString& defaultExtension,
-                         const QString& filter) override;
+    QString OpenFileName(const QString& filter, const QString& folder) override;
+    QString SaveFileName(const QString& defaultName, const QString& defaultExtension, const QString& filter,
+                         const QString& folder) override;
     bool AskNewImageSize(std::int32_t& width, std::int32_t& height) override;
     void ShowInformation(const PaintCanvas& canvas) override;
     void ShowAbout() override;

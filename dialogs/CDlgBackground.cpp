@@ -20,7 +20,9 @@
 #include <QStylePainter>
 #include <algorithm>
 
+#include "app/FileFailureText.h"
 #include "persistence/Bmp.h"
+#include "persistence/FileFailure.h"
 #include "persistence/PictureFile.h"
 #include "toolbox/CaptionGroupBox.h"
 #include "toolbox/DialogUnits.h"
@@ -352,16 +354,19 @@ void CDlgBackground::Send(int wParam) {
     }
 }
 
-void CDlgBackground::ShowCode(ResultCode code) {
+void CDlgBackground::ShowCode(ResultCode code, const QString& path, const FileFailureScope* failure) {
     const char* text = ResultMessage(code);
     if (!text) {
         return;
     }
+    const QString message =
+        path.isEmpty() ? Utf8(text)
+                       : FileFailureMessage(Utf8(text), path, failure ? failure->Failure() : std::nullopt);
     if (showMessage) {
-        showMessage(Utf8(text));
+        showMessage(message);
         return;
     }
-    ShowProgramMessage(this, Utf8(text));
+    ShowProgramMessage(this, message);
 }
 
 void CDlgBackground::SyncDirections() {
@@ -440,7 +445,14 @@ void CDlgBackground::LoadFromFile() {
     }
     Send(CanvasBackgroundChanging);
     RasterImage picture;
+    const FileFailureScope failure;
     const ResultCode code = LoadPictureFile(picture, path.toUtf8().toStdString());
+    if (code != Result::Success) {
+        // A picture file that cannot be read is named, with the reason.
+        ShowCode(code, path, &failure);
+        Send(CanvasBackgroundDone);
+        return;
+    }
     FinishPicture(code, picture);
 }
 

@@ -13,6 +13,7 @@
 #include "persistence/RasterImage.h"
 #include "toolbox/ColorButtonGrid.h"
 
+class FileFailureScope;
 class QAbstractButton;
 class QLineEdit;
 class PaintedFrame;
@@ -78,7 +79,9 @@ private:
     RgbBytes* ColourOf(int id);
     void SyncDirections();
     void FinishPicture(ResultCode code, const RasterImage& picture);
-    void ShowCode(ResultCode code);
+    // The code's message; with a path, the file and the reason of the failure follow it.
+    void ShowCode(ResultCode code, const QString& path = QString(),
+                  const FileFailureScope* failure = nullptr);
     bool IsChecked(const char* id) const;
 
     ViewMessageTarget* view_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 
 #include "app/DialogUnitScale.h"
+#include "toolbox/ProgramMessageBox.h"
 
 const CDlgNewImage::Preset CDlgNewImage::Presets[8] = {
     {1024, 640, 480},  {1025, 720, 480},  {1026, 1024, 768},  {1027, 1280, 720},
@@ -61,6 +62,8 @@ CDlgNewImage::CDlgNewImage(QWidget* parent) : QDialog(parent) {
     heightEdit_->setObjectName(QStringLiteral("1040"));
     heightEdit_->setGeometry(du.Rect(78, 40, 50, 18));
     heightEdit_->setAlignment(Qt::AlignCenter);
+    heightEdit_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), heightEdit_));
     heightEdit_->setFont(EditFont());
 
     const int columns[2] = {19, 74};
@@ -102,6 +105,44 @@ void CDlgNewImage::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+std::pair<QLineEdit*, ResultCode> CDlgNewImage::Refusal() const {
+    const std::int32_t w = ReadInt(widthEdit_->text());
+    const std::int32_t h = ReadInt(heightEdit_->text());
+    if (w < 1) {
+        return {widthEdit_, Result::BelowMinimum};
+    }
+    if (h < 1) {
+        return {heightEdit_, Result::BelowMinimum};
+    }
+    if (!sizeCheck) {
+        return {nullptr, Result::Success};
+    }
+    // A side too large on its own is that side's fault; a size too large only as a whole, the larger side's.
+    if (const ResultCode rc = sizeCheck(w, 1); rc != Result::Success) {
+        return {widthEdit_, rc};
+    }
+    if (const ResultCode rc = sizeCheck(1, h); rc != Result::Success) {
+        return {heightEdit_, rc};
+    }
+    if (const ResultCode rc = sizeCheck(w, h); rc != Result::Success) {
+        return {w >= h ? widthEdit_ : heightEdit_, rc};
+    }
+    return {nullptr, Result::Success};
+}
+
+void CDlgNewImage::accept() {
+    const auto [field, code] = Refusal();
+    if (field != nullptr) {
+        if (const char* message = ResultMessage(code)) {
+            ShowProgramMessage(this, QString::fromUtf8(message));
+        }
+        field->setFocus();
+        field->selectAll();
+        return;
+    }
+    QDialog::accept();
+}
+
 void CDlgNewImage::done(int result) {
     width = ReadInt(widthEdit_->text());
     height = ReadInt(heightEdit_->text());
@@ -110,7 +151,16 @@ void CDlgNewImage::done(int result) {
 }
 
 std::int32_t CDlgNewImage::ReadInt(const QString& text) {
+    const QString number = text.trimmed();
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
+    const int value = number.toInt(&ok);
+    if (ok) {
+        return value;
+    }
+    // Digits past the range of an integer are a number too large, not text.
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (digits.match(number).hasMatch()) {
+        return number.startsWith(QLatin1Char('-')) ? INT32_MIN : INT32_MAX;
+    }
+    return 0;
 }

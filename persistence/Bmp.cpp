@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "engine/MemoryLimit.h"
+#include "persistence/FileFailure.h"
+#include "persistence/OverWhite.h"
 #include "persistence/PlatformFile.h"
 #include "persistence/SafeFileWriter.h"
 
@@ -53,9 +55,11 @@ struct DibLayout {
     std::uint32_t paletteEntries = 0; // 8-bit pictures only
     std::size_t tableOffset = 0;
     std::size_t masksOffset = 0; // BI_BITFIELDS of a 40-byte header: the masks after the colour table
-    // The red, green and blue masks of a larger header's bit fields, used as they stand.
+    // The red, green and blue masks of a larger header's bit fields, used as they stand, and its alpha
+    // mask (0 when the pixels carry no transparency).
     bool headerMasks = false;
     std::uint32_t masks[3] = {0, 0, 0};
+    std::uint32_t alphaMask = 0;
     std::size_t rowsOffset = 0;
     std::size_t stride = 0;
     std::uint64_t requiredSize = 0;
@@ -122,6 +126,17 @@ ResultCode ParseDibHeader(const std::uint8_t* header, std::size_t headerBytes, s
             for (int c = 0; c < 3; ++c) {
                 layout.masks[c] = Read32(header + Bmp::kInfoHeaderSize + 4 * c);
             }
+            layout.alphaMask = Read32(header + Bmp::kInfoHeaderSize + kMaskBytes);
+        }
+    } else if (headerSize != Bmp::kInfoHeaderSize && layout.bitCount == 32) {
+        // A 32-bit picture without bit fields whose larger header names an alpha mask keeps its colours
+        // in the usual bytes and its transparency where the mask says.
+        layout.alphaMask = Read32(header + Bmp::kInfoHeaderSize + kMaskBytes);
+        if (layout.alphaMask != 0) {
+            layout.headerMasks = true;
+            layout.masks[0] = 0x00FF0000;
+            layout.masks[1] = 0x0000FF00;
+            layout.masks[2] = 0x000000FF;
         }
     }
     if (pixelOffset >= rowsOffset) {
@@ -253,15 +268,48 @@ struct Channel {
         const std::uint32_t value = (pixel & mask) >> shift;
         return static_cast<std::uint8_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
     }
+
+    // An alpha channel spans the whole range whatever its bits: 1 of a 1-bit alpha is opaque (255).
+    std::uint8_t Scaled(std::uint32_t pixel) const {
+        if (bits >= 8) {
+            return Of(pixel);
+        }
+        const std::uint32_t largest = (1u << bits) - 1u;
+        const std::uint32_t value = (pixel & mask) >> shift;
+        return static_cast<std::uint8_t>((value * 255u + largest / 2u) / largest);
+    }
 };
 
+std::uint32_t PixelAt(const std::uint8_t* in, std::size_t step) {
+    return step == 2 ? Read16(in) : Read32(in);
+}
+
+// True when some pixel's alpha is not 0. Writers that leave the alpha bits at 0 though their header
+// names a mask mean an opaque picture, not an invisible one.
+bool AnyAlpha(const std::uint8_t* block, const DibLayout& layout, const Channel& alpha) {
+    const std::size_t step = layout.bitCount / 8;
+    for (std::int32_t y = 0; y < layout.height; ++y) {
+        const std::uint8_t* in = SourceRow(block, layout, y);
+        for (std::int32_t x = 0; x < layout.width; ++x, in += step) {
+            if ((PixelAt(in, step) & alpha.mask) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // 16- and 32-bit pixels laid out by the bit fields of a 108- or 124-byte header; for 16-bit pixels only
-// the low 16 bits of each mask count. Any alpha bits are left out, as a 32-bit picture's fourth byte is.
+// the low 16 bits of each mask count. A picture with an alpha mask is flattened over white, as PNG
+// pictures with transparency are: transparent pixels become white, half-transparent ones are blended
+// with it.
 ResultCode ConvertBitfields(const std::uint8_t* block, const DibLayout& layout, RasterImage& image) {
     const std::uint32_t pixelBits = layout.bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
     const Channel red(layout.masks[0] & pixelBits);
     const Channel green(layout.masks[1] & pixelBits);
     const Channel blue(layout.masks[2] & pixelBits);
+    const Channel alpha(layout.alphaMask & pixelBits);
+    const bool transparent = alpha.bits > 0 && AnyAlpha(block, layout, alpha);
     if (const ResultCode rc = image.CreateRgb(layout.width, layout.height); rc != Result::Success) {
         return rc;
     }
@@ -270,10 +318,16 @@ ResultCode ConvertBitfields(const std::uint8_t* block, const DibLayout& layout, 
         const std::uint8_t* in = SourceRow(block, layout, y);
         std::uint8_t* out = image.Row(y);
         for (std::int32_t x = 0; x < layout.width; ++x, in += step, out += 3) {
-            const std::uint32_t v = step == 2 ? Read16(in) : Read32(in);
+            const std::uint32_t v = PixelAt(in, step);
             out[0] = blue.Of(v);
             out[1] = green.Of(v);
             out[2] = red.Of(v);
+            if (transparent) {
+                const std::uint8_t a = alpha.Scaled(v);
+                out[0] = OverWhite(out[0], a);
+                out[1] = OverWhite(out[1], a);
+                out[2] = OverWhite(out[2], a);
+            }
         }
     }
     return Result::Success;
@@ -360,6 +414,7 @@ ResultCode LoadBmpFile(RasterImage& image, const std::string& path) {
 ResultCode ReadBmpFile(RasterImage& image, const std::string& path) {
     std::FILE* file = platform::OpenFile(path, "rb");
     if (file == nullptr) {
+        NoteSystemFailure(path);
         return Result::FileOpenFailed;
     }
     struct Closer {
@@ -368,16 +423,25 @@ ResultCode ReadBmpFile(RasterImage& image, const std::string& path) {
     } closer{file};
 
     if (std::fseek(file, 0, SEEK_END) != 0) {
+        NoteSystemFailure(path);
         return Result::FileReadFailed;
     }
     const long length = std::ftell(file);
     if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        NoteSystemFailure(path);
         return Result::FileReadFailed;
     }
+    const auto fileSize = static_cast<std::uint64_t>(length);
     std::uint8_t fileHeader[Bmp::kFileHeaderSize];
-    if (static_cast<std::uint64_t>(length) < Bmp::kFileHeaderSize ||
-        std::fread(fileHeader, 1, sizeof fileHeader, file) != sizeof fileHeader ||
-        Read16(fileHeader) != kBmpMagic) {
+    if (fileSize < Bmp::kFileHeaderSize) {
+        NoteShortFile(path, fileSize);
+        return Result::FileReadFailed;
+    }
+    if (std::fread(fileHeader, 1, sizeof fileHeader, file) != sizeof fileHeader) {
+        NoteSystemFailure(path);
+        return Result::FileReadFailed;
+    }
+    if (Read16(fileHeader) != kBmpMagic) {
         return Result::FileReadFailed;
     }
     const std::uint64_t available = static_cast<std::uint64_t>(length) - Bmp::kFileHeaderSize;
@@ -390,6 +454,9 @@ ResultCode ReadBmpFile(RasterImage& image, const std::string& path) {
     DibLayout layout;
     if (const ResultCode rc = ParseDibHeader(infoHeader, headerBytes, available, pixelOffset, layout);
         rc != Result::Success) {
+        if (rc == Result::FileReadFailed) {
+            NoteShortFile(path, fileSize); // shorter than its header says
+        }
         return rc;
     }
     // The file's bytes and the picture made from them are held at once.
@@ -412,6 +479,11 @@ ResultCode ReadBmpFile(RasterImage& image, const std::string& path) {
     std::memcpy(block.data(), infoHeader, copied);
     const std::size_t rest = block.size() - copied;
     if (std::fread(block.data() + copied, 1, rest, file) != rest) {
+        if (std::ferror(file)) {
+            NoteSystemFailure(path);
+        } else {
+            NoteShortFile(path, fileSize);
+        }
         return Result::FileReadFailed;
     }
     return LoadPackedDibAt(image, block.data(), block.size(), pixelOffset);

@@ -22,7 +22,10 @@ bool HasBmpExtension(const std::string& path);
 // Builds `image` from a packed DIB of `size` bytes: 8-bit palette pictures (as palette images), 16-bit
 // 5-5-5 and 5-6-5, 24-bit and 32-bit (BI_RGB or BI_BITFIELDS); rows stored top-down are turned bottom-up.
 // The header is a 40-byte BITMAPINFOHEADER or a 108- or 124-byte one (BITMAPV4HEADER, BITMAPV5HEADER),
-// whose bit fields, held inside it, lay out 16- and 32-bit pixels of any masks.
+// whose bit fields, held inside it, lay out 16- and 32-bit pixels of any masks. A larger header's alpha
+// mask gives the pixels transparency, which is flattened over white (as PNG pictures are); a picture
+// whose alpha bits are all 0 is read as opaque. Without an alpha mask the fourth byte of a 32-bit pixel
+// is left out.
 // -14 for a header of another size, an unsupported depth or compression or a width or height of 0
 // or less (a height of -2^31 included), -12 for a block shorter than its header claims, -1 when the
 // picture does not fit in memory or cannot be allocated.

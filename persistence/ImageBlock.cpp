@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "persistence/FileFailure.h"
 #include "persistence/PlatformFile.h"
 
 namespace {
@@ -50,23 +51,35 @@ bool BufferWriter::WriteBytes(const void* data, std::size_t size) {
     return true;
 }
 
-ResultCode BlockReader::Open(const std::string& path) {
+ResultCode BlockReader::Open(const std::string& name) {
     Close();
     std::error_code error;
-    const std::filesystem::path fsPath = platform::PathFromUtf8(path);
-    if (!std::filesystem::is_regular_file(fsPath, error)) {
+    const std::filesystem::path fsPath = platform::PathFromUtf8(name);
+    // Only a regular file is opened: a pipe or a device would hold the reader up, a folder is no file.
+    const std::filesystem::file_status status = std::filesystem::status(fsPath, error);
+    if (std::filesystem::is_directory(status)) {
+        NoteFileKind(name, FileFailure::Kind::Folder);
         return Result::FileOpenFailed;
     }
-    file = platform::OpenFile(path, "rb");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        NoteFileKind(name, FileFailure::Kind::NotAFile);
+        return Result::FileOpenFailed;
+    }
+    // A file that is not there, or cannot be reached, fails to open with the system's reason.
+    file = platform::OpenFile(name, "rb");
     if (!file) {
+        NoteSystemFailure(name);
         return Result::FileOpenFailed;
     }
     const std::uintmax_t size = std::filesystem::file_size(fsPath, error);
     if (error) {
+        NoteSystemFailure(name);
         Close();
         return Result::FileOpenFailed;
     }
     remaining = size;
+    fileSize = size;
+    path = name;
     return Result::Success;
 }
 
@@ -76,10 +89,19 @@ void BlockReader::Close() {
         file = nullptr;
     }
     remaining = 0;
+    fileSize = 0;
+}
+
+bool BlockReader::Require(std::uint64_t bytes) {
+    if (bytes <= remaining) {
+        return true;
+    }
+    NoteShortFile(path, fileSize);
+    return false;
 }
 
 bool BlockReader::ReadBytes(void* bytes, std::size_t size) {
-    if (!file || size > remaining) {
+    if (!file || !Require(size)) {
         return false;
     }
     if (size == 0) {
@@ -87,7 +109,15 @@ bool BlockReader::ReadBytes(void* bytes, std::size_t size) {
     }
     const std::size_t got = std::fread(bytes, 1, size, file);
     remaining -= got;
-    return got == size;
+    if (got != size) {
+        if (std::ferror(file)) {
+            NoteSystemFailure(path);
+        } else {
+            NoteShortFile(path, fileSize);
+        }
+        return false;
+    }
+    return true;
 }
 
 bool BlockReader::ReadInt32(std::int32_t& value) {
@@ -167,7 +197,7 @@ ResultCode ReadImageBlock(BlockReader* in, RasterImage& image) {
         return Result::UnsupportedFormat;
     }
     const std::size_t paletteBytes = static_cast<std::size_t>(paletteCount) * 3;
-    if (in->Remaining() < paletteBytes + 4) {
+    if (!in->Require(paletteBytes + 4)) {
         return Result::FileReadFailed;
     }
     std::uint8_t palette[256 * 3];
@@ -180,7 +210,7 @@ ResultCode ReadImageBlock(BlockReader* in, RasterImage& image) {
     if (dataSize < 0 || static_cast<std::uint64_t>(dataSize) != expected) {
         return Result::UnsupportedFormat;
     }
-    if (in->Remaining() < expected) {
+    if (!in->Require(expected)) {
         return Result::FileReadFailed;
     }
     const ResultCode created = image.Create(width, height, bytesPerPixel, paletteCount);

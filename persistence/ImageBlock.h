@@ -46,6 +46,8 @@ public:
     void Close();
     bool IsOpen() const { return file != nullptr; }
     std::uint64_t Remaining() const { return remaining; }
+    // True when at least `bytes` are left to read; otherwise the file is noted as ending early.
+    bool Require(std::uint64_t bytes);
 
     // False on a short read (nothing is consumed beyond the end).
     bool ReadBytes(void* bytes, std::size_t size);
@@ -55,6 +57,8 @@ public:
 private:
     std::FILE* file = nullptr;
     std::uint64_t remaining = 0;
+    std::uint64_t fileSize = 0;
+    std::string path;
 };
 
 // -11 without a writer, -13 on a short write or for a picture no image block holds, else 0.

@@ -274,7 +274,7 @@ ResultCode ReadDocument(const std::string& path, DocumentContents& doc) {
     const std::uint64_t smallestImage =
         std::min(ImageBlockSize(doc.width, doc.height, 1, 1), ImageBlockSize(doc.width, doc.height, 3, 0));
     const std::uint64_t smallestRest = static_cast<std::uint64_t>(count) * kShortRecordSize + smallestImage;
-    if (in.Remaining() < smallestRest) {
+    if (!in.Require(smallestRest)) {
         return Result::FileReadFailed;
     }
     try {

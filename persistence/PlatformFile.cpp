@@ -13,6 +13,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+// After windows.h, which it needs.
 #include <shellapi.h>
 #else
 #include <fcntl.h>
@@ -119,6 +121,10 @@ bool RemoveFile(const std::string& utf8Path) {
 
 unsigned long CurrentProcessId() {
     return ::GetCurrentProcessId();
+}
+
+std::uint32_t LastSystemError() {
+    return static_cast<std::uint32_t>(::GetLastError());
 }
 
 bool FileLock::TryLock(const std::string& utf8Path) {
@@ -232,6 +238,10 @@ bool RemoveFile(const std::string& utf8Path) {
 
 unsigned long CurrentProcessId() {
     return static_cast<unsigned long>(::getpid());
+}
+
+std::uint32_t LastSystemError() {
+    return 0;
 }
 
 bool FileLock::TryLock(const std::string& utf8Path) {

@@ -54,6 +54,9 @@ private:
 bool MoveOver(const std::string& fromUtf8, const std::string& toUtf8);
 bool RemoveFile(const std::string& utf8Path);
 unsigned long CurrentProcessId();
+// The Windows error code of the last failed system call of this thread (GetLastError); 0 elsewhere,
+// where errno says it all.
+std::uint32_t LastSystemError();
 
 // An exclusive lock on a file, held by this object until it is released or destroyed, and by the
 // system for as long as the program runs: a program that stops for any reason leaves no lock behind.

@@ -10,6 +10,7 @@
 
 #include "engine/MemoryLimit.h"
 #include "persistence/Bmp.h"
+#include "persistence/FileFailure.h"
 #include "persistence/OverWhite.h"
 #include "persistence/PlatformFile.h"
 #include "persistence/SafeFileWriter.h"
@@ -31,11 +32,13 @@ struct MemoryReader {
     const std::uint8_t* bytes;
     std::size_t size;
     std::size_t at;
+    bool cutShort = false;
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
     if (count > reader->size - reader->at) {
+        reader->cutShort = true;
         png_error(png, "the file is cut short");
     }
     std::memcpy(out, reader->bytes + reader->at, count);
@@ -261,8 +264,14 @@ ResultCode SavePngFile(const RasterImage& image, const std::string& path) {
     return SafeFileWriter::WriteFile(path, bytes.data(), bytes.size());
 }
 
-ResultCode LoadPngBytes(RasterImage& image, const std::uint8_t* bytes, std::size_t size) {
+namespace {
+
+// LoadPngBytes that also tells whether the bytes ended before the picture did.
+ResultCode LoadPngBytesOf(RasterImage& image, const std::uint8_t* bytes, std::size_t size, bool& cutShort) {
+    cutShort = false;
     if (bytes == nullptr || size < kSignatureSize || png_sig_cmp(bytes, 0, kSignatureSize) != 0) {
+        cutShort = bytes != nullptr && size < kSignatureSize &&
+                   png_sig_cmp(bytes, 0, size) == 0; // the start of a PNG signature, and no more
         return Result::FileReadFailed;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -280,10 +289,18 @@ ResultCode LoadPngBytes(RasterImage& image, const std::uint8_t* bytes, std::size
     std::vector<std::uint8_t> withAlpha;
     const ResultCode rc = Decode(png, info, &reader, scratch, rows, withAlpha);
     png_destroy_read_struct(&png, &info, nullptr);
+    cutShort = reader.cutShort;
     if (rc == Result::Success) {
         image = std::move(scratch);
     }
     return rc;
+}
+
+} // namespace
+
+ResultCode LoadPngBytes(RasterImage& image, const std::uint8_t* bytes, std::size_t size) {
+    bool cutShort = false;
+    return LoadPngBytesOf(image, bytes, size, cutShort);
 }
 
 ResultCode LoadPngFile(RasterImage& image, const std::string& path) {
@@ -296,6 +313,7 @@ ResultCode LoadPngFile(RasterImage& image, const std::string& path) {
 ResultCode ReadPngFile(RasterImage& image, const std::string& path) {
     std::FILE* file = platform::OpenFile(path, "rb");
     if (file == nullptr) {
+        NoteSystemFailure(path);
         return Result::FileOpenFailed;
     }
     struct Closer {
@@ -303,10 +321,12 @@ ResultCode ReadPngFile(RasterImage& image, const std::string& path) {
         ~Closer() { std::fclose(f); }
     } closer{file};
     if (std::fseek(file, 0, SEEK_END) != 0) {
+        NoteSystemFailure(path);
         return Result::FileReadFailed;
     }
     const long length = std::ftell(file);
     if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        NoteSystemFailure(path);
         return Result::FileReadFailed;
     }
     // The whole file is held while it is decoded: a file larger than the memory is refused as any
@@ -323,7 +343,17 @@ ResultCode ReadPngFile(RasterImage& image, const std::string& path) {
         return Result::OutOfMemory;
     }
     if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        if (std::ferror(file)) {
+            NoteSystemFailure(path);
+        } else {
+            NoteShortFile(path, static_cast<std::uint64_t>(length));
+        }
         return Result::FileReadFailed;
     }
-    return LoadPngBytes(image, bytes.data(), bytes.size());
+    bool cutShort = false;
+    const ResultCode rc = LoadPngBytesOf(image, bytes.data(), bytes.size(), cutShort);
+    if (rc != Result::Success && (cutShort || length == 0)) {
+        NoteShortFile(path, static_cast<std::uint64_t>(length));
+    }
+    return rc;
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "persistence/FileFailure.h"
 #include "persistence/PlatformFile.h"
 
 namespace {
@@ -68,6 +70,8 @@ ResultCode SafeFileWriter::Open() {
             return Result::Success;
         }
         if (created != platform::NativeFile::Created::AlreadyExists) {
+            // The folder refuses new files (or is not there): the system says which.
+            NoteSystemFailure(target);
             break;
         }
     }
@@ -81,20 +85,26 @@ ResultCode SafeFileWriter::Write(const void* bytes, std::size_t count) {
     }
     const auto* p = static_cast<const std::uint8_t*>(bytes);
     std::size_t remaining = count;
+    bool full = false;
     if (limit && written + remaining > *limit) {
         // Simulated full disc: write what fits, then fail.
         remaining = static_cast<std::size_t>(*limit - std::min(*limit, written));
-        failed = true;
+        full = true;
     }
     while (remaining > 0) {
         const std::int64_t n = file.WriteSome(p, remaining);
         if (n <= 0) {
+            NoteSystemFailure(target);
             failed = true;
             break;
         }
         p += n;
         remaining -= static_cast<std::size_t>(n);
         written += static_cast<std::uint64_t>(n);
+    }
+    if (full && !failed) {
+        failed = true;
+        NoteFileFailure(FileFailure{target, FileFailure::Kind::SystemError, ENOSPC, 0});
     }
     return failed ? Result::FileWriteFailed : Result::Success;
 }
@@ -104,9 +114,20 @@ ResultCode SafeFileWriter::Commit() {
         Discard();
         return Result::FileWriteFailed;
     }
-    const bool synced = file.FlushToDisk();
-    const bool closed = file.Close();
-    if (!synced || !closed || !platform::MoveOver(temporary, target)) {
+    bool done = file.FlushToDisk();
+    if (!done) {
+        NoteSystemFailure(target);
+    }
+    if (!file.Close() && done) {
+        NoteSystemFailure(target);
+        done = false;
+    }
+    if (done && !platform::MoveOver(temporary, target)) {
+        // A folder of the name, or a file the system will not replace.
+        NoteSystemFailure(target);
+        done = false;
+    }
+    if (!done) {
         Discard();
         return Result::FileWriteFailed;
     }

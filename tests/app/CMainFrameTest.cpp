@@ -59,12 +59,18 @@ TEST_F(MainFrame, MenusCarryTheCaptionsPromptsAndTips) {
     EXPECT_EQ(popups[0]->text(), QStringLiteral("ファイル(&F)"));
     EXPECT_EQ(popups[3]->text(), QStringLiteral("ヘルプ(&H)"));
     const QList<QAction*> file = popups[0]->menu()->actions();
-    ASSERT_EQ(file.size(), 13);
+    // The eight places of recent paintings and their separator stand before the exit item, hidden while no
+    // painting is remembered.
+    ASSERT_EQ(file.size(), 13 + 9);
     EXPECT_EQ(file[0]->text(), QStringLiteral("新規作成(&N)...\tCtrl+N"));
     EXPECT_EQ(file[0]->statusTip(), QStringLiteral("新しいドキュメントを作成"));
     EXPECT_EQ(file[0]->toolTip(), QStringLiteral("新規作成"));
     EXPECT_TRUE(file[3]->isSeparator());
-    EXPECT_EQ(file[12]->text(), QStringLiteral("アプリケーションの終了(&X)"));
+    for (int i = 12; i < 21; ++i) {
+        EXPECT_FALSE(file[i]->isVisible()) << i;
+    }
+    EXPECT_TRUE(file[20]->isSeparator());
+    EXPECT_EQ(file[21]->text(), QStringLiteral("アプリケーションの終了(&X)"));
     const QList<QAction*> view = popups[2]->menu()->actions();
     EXPECT_EQ(view[0]->text(), QStringLiteral("ツール バー(&T)"));
     EXPECT_TRUE(view[0]->isCheckable());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "FailureMessages.h"
 #include "ViewFixture.h"
 #include "app/CommandIds.h"
 #include "app/ShellTexts.h"
@@ -150,7 +151,10 @@ TEST_F(DocumentCommands, FailedSaveKeepsFlagAndPath) {
     prompts->savePath = Path("no-such-folder/x.mb");
     view->OnCommand(Cmd::FileSaveAs);
     ASSERT_EQ(prompts->messages.size(), 1);
-    EXPECT_EQ(prompts->messages[0], QStringLiteral("ﾌｧｲﾙを開けませんでした。"));
+    // The text of the failure, then which file and why.
+    EXPECT_EQ(prompts->messages[0],
+              FailureMessage("ﾌｧｲﾙを開けませんでした。", Path("no-such-folder/x.mb"), NoSuchFolder()));
+    EXPECT_FALSE(NoSuchFolder().isEmpty());
     EXPECT_TRUE(view->Modified());
     EXPECT_TRUE(view->CurrentPath().isEmpty());
     EXPECT_FALSE(view->Busy());
@@ -195,15 +199,21 @@ TEST_F(DocumentCommands, OpenErrorsAreShownAndKeepThePaintingWithItsHistory) {
     huge.replace(20, 7, "<1.001>");
     huge.replace(40, 8, QByteArray::fromHex("400d0300400d0300"));
     WriteFile(Path("huge.mb"), huge);
+    WriteFile(Path("empty.mb"), QByteArray());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.mb")));
+    // Every message names the file; where the file or the system says why, the reason follows.
     const struct {
         const char* file;
         const char* message;
+        QString reason;
     } cases[] = {
-        {"text.mb", "【ヌリモコ】のファイルではありません。"},
-        {"version.mb", "【ヌリモコ】ファイルのバージョンが異なります。"},
-        {"short.mb", "【ヌリモコ】ファイルを読めませんでした。"},
-        {"missing.mb", "【ヌリモコ】ファイルを読めませんでした。"},
-        {"huge.mb", "ﾒﾓﾘｰ不足です。"},
+        {"text.mb", "【ヌリモコ】のファイルではありません。", QString()},
+        {"version.mb", "【ヌリモコ】ファイルのバージョンが異なります。", QString()},
+        {"short.mb", "【ヌリモコ】ファイルを読めませんでした。", ReasonOf(FileFailure::Kind::EndsEarly)},
+        {"empty.mb", "【ヌリモコ】ファイルを読めませんでした。", ReasonOf(FileFailure::Kind::Empty)},
+        {"missing.mb", "【ヌリモコ】ファイルを読めませんでした。", NoSuchFile()},
+        {"folder.mb", "【ヌリモコ】ファイルを読めませんでした。", ReasonOf(FileFailure::Kind::Folder)},
+        {"huge.mb", "ﾒﾓﾘｰ不足です。", QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -212,7 +222,7 @@ TEST_F(DocumentCommands, OpenErrorsAreShownAndKeepThePaintingWithItsHistory) {
         const std::size_t entries = view->Journal()->Entries().size();
         const int count = view->Canvas().store->Count();
         const QColor painted = RenderedAt(QPoint(130, 105));
-        const QByteArray before = QFile::exists(Path(c.file)) ? ReadFile(Path(c.file)) : QByteArray();
+        const QByteArray before = QFileInfo(Path(c.file)).isFile() ? ReadFile(Path(c.file)) : QByteArray();
         prompts->messages.clear();
         prompts->openPath = Path(c.file);
         QElapsedTimer timer;
@@ -220,18 +230,19 @@ TEST_F(DocumentCommands, OpenErrorsAreShownAndKeepThePaintingWithItsHistory) {
         view->OnCommand(Cmd::FileOpen);
         EXPECT_LT(timer.elapsed(), 1000);
         ASSERT_FALSE(prompts->messages.isEmpty());
-        EXPECT_EQ(prompts->messages.last(), QString::fromUtf8(c.message));
+        const QString said = FailureMessage(c.message, Path(c.file), c.reason);
+        EXPECT_EQ(prompts->messages.last(), said);
         EXPECT_FALSE(view->Busy());
         EXPECT_EQ(view->Canvas().width, 1280);
         EXPECT_EQ(view->Canvas().store->Count(), count);
         EXPECT_EQ(RenderedAt(QPoint(130, 105)), painted);
         EXPECT_EQ(view->Journal()->Entries().size(), entries);
-        EXPECT_EQ(QFile::exists(Path(c.file)) ? ReadFile(Path(c.file)) : QByteArray(), before);
+        EXPECT_EQ(QFileInfo(Path(c.file)).isFile() ? ReadFile(Path(c.file)) : QByteArray(), before);
 
         // The last stroke goes and comes back.
         ASSERT_TRUE(view->IsCommandEnabled(Cmd::EditUndo));
         view->OnCommand(Cmd::EditUndo);
-        EXPECT_EQ(prompts->messages.last(), QString::fromUtf8(c.message)) << "undo works without a message";
+        EXPECT_EQ(prompts->messages.last(), said) << "undo works without a message";
         EXPECT_EQ(view->Canvas().store->records.back().state, MetaballErased);
         ASSERT_TRUE(view->IsCommandEnabled(Cmd::EditRedo));
         view->OnCommand(Cmd::EditRedo);
@@ -351,8 +362,28 @@ TEST_F(DocumentCommands, NewFromABmpOrPngFileTakesItsSizeAndPixels) {
     prompts->openPath = Path("pic.jpg");
     QFile::copy(Path("pic.png"), Path("pic.jpg"));
     view->OnCommand(Cmd::FileNewFromImage);
-    EXPECT_EQ(prompts->messages.last(), QStringLiteral("未対応のﾃﾞｰﾀ形式です。"));
+    EXPECT_EQ(prompts->messages.last(), FailureMessage("未対応のﾃﾞｰﾀ形式です。", Path("pic.jpg")));
     EXPECT_EQ(view->Canvas().width, 30720);
+
+    // A picture that cannot be read names the file and says why.
+    WriteFile(Path("cut.png"), ReadFile(Path("pic.png")).left(40));
+    WriteFile(Path("empty.bmp"), QByteArray());
+    const struct {
+        const char* name;
+        const char* message;
+        QString reason;
+    } unreadable[] = {
+        {"cut.png", "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。", ReasonOf(FileFailure::Kind::EndsEarly)},
+        {"empty.bmp", "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。", ReasonOf(FileFailure::Kind::Empty)},
+        {"gone.png", "ﾌｧｲﾙを開けませんでした。", NoSuchFile()},
+    };
+    for (const auto& c : unreadable) {
+        SCOPED_TRACE(c.name);
+        prompts->openPath = Path(c.name);
+        view->OnCommand(Cmd::FileNewFromImage);
+        EXPECT_EQ(prompts->messages.last(), FailureMessage(c.message, Path(c.name), c.reason));
+        EXPECT_EQ(view->Canvas().width, 30720);
+    }
 }
 
 TEST_F(DocumentCommands, NewFromClipboardExpandsPalettePicturesAndRefusesEmptyOnes) {
@@ -422,7 +453,9 @@ TEST_F(DocumentCommands, PicturesAreTheRenderedCanvasAndCopyFailureIsReported) {
         {"out.jpg", nullptr, "未対応のﾃﾞｰﾀ形式です。"},
         {"no-such-folder/out.bmp", nullptr, "ﾌｧｲﾙを開けませんでした。"},
         {"no-such-folder/out.png", nullptr, "ﾌｧｲﾙを開けませんでした。"},
+        {"a-folder.bmp", nullptr, "ﾌｧｲﾙにﾃﾞｰﾀを書き込めませんでした。"},
     };
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a-folder.bmp")));
     for (const auto& save : saves) {
         SCOPED_TRACE(save.name);
         prompts->messages.clear();
@@ -432,8 +465,13 @@ TEST_F(DocumentCommands, PicturesAreTheRenderedCanvasAndCopyFailureIsReported) {
             EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join(u'\n').toStdString();
             EXPECT_TRUE(ReadFile(Path(save.name)).startsWith(save.magic));
         } else {
-            EXPECT_FALSE(QFile::exists(Path(save.name)));
-            EXPECT_EQ(prompts->messages, QStringList{QString::fromUtf8(save.message)});
+            EXPECT_FALSE(QFileInfo(Path(save.name)).isFile());
+            const QString name = QString::fromUtf8(save.name);
+            const QString reason = name.startsWith(QStringLiteral("no-such-folder")) ? NoSuchFolder()
+                                   : name.startsWith(QStringLiteral("a-folder"))
+                                       ? ReasonOf(FileFailure::Kind::Folder)
+                                       : QString();
+            EXPECT_EQ(prompts->messages, QStringList{FailureMessage(save.message, Path(save.name), reason)});
         }
         EXPECT_FALSE(view->Busy());
     }

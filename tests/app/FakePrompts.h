@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "app/ShellPrompts.h"
 
@@ -24,7 +25,8 @@ public:
     std::deque<QString> openPaths;               // chosen in the open dialog in turn before openPath
     QString openPath;                            // empty: the open dialog is cancelled
     QStringList openFilters;
-    QString savePath; // empty: the save dialog is cancelled
+    QStringList dialogFolders; // the folder each open or save dialog started in
+    QString savePath;          // empty: the save dialog is cancelled
     std::vector<SaveDialogCall> saveDialogs;
     bool newImageOk = false;
     std::int32_t newWidth = 0;
@@ -42,7 +44,16 @@ public:
     int informationShown = 0;
     int aboutShown = 0;
 
-    void ShowMessage(const QString& text) override { messages << text; }
+    // Called while a message box or the restore question is "open" (a user reading it, say).
+    std::function<void()> whileMessageShown;
+    std::function<void()> whileRestoreAsked;
+
+    void ShowMessage(const QString& text) override {
+        messages << text;
+        if (whileMessageShown) {
+            whileMessageShown();
+        }
+    }
     PromptAnswer AskSave(const QString& text) override {
         ++saveQuestions;
         messages << text;
@@ -55,6 +66,9 @@ public:
     }
     PromptAnswer AskRestore(const QString& text) override {
         restoreQuestions << text;
+        if (whileRestoreAsked) {
+            whileRestoreAsked();
+        }
         if (restoreAnswers.empty()) {
             return PromptAnswer::Yes;
         }
@@ -71,8 +85,9 @@ public:
         largeCanvasAnswers.pop_front();
         return a;
     }
-    QString OpenFileName(const QString& filter) override {
+    QString OpenFileName(const QString& filter, const QString& folder) override {
         openFilters << filter;
+        dialogFolders << folder;
         if (!openPaths.empty()) {
             const QString path = openPaths.front();
             openPaths.pop_front();
@@ -80,9 +95,10 @@ public:
         }
         return openPath;
     }
-    QString SaveFileName(const QString& defaultName, const QString& extension,
-                         const QString& filter) override {
+    QString SaveFileName(const QString& defaultName, const QString& extension, const QString& filter,
+                         const QString& folder) override {
         saveDialogs.push_back({defaultName, extension, filter});
+        dialogFolders << folder;
         return savePath;
     }
     bool AskNewImageSize(std::int32_t& width, std::int32_t& height) override {

@@ -2,15 +2,19 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <chrono>
 #include <deque>
 #include <filesystem>
 
 #include "ViewFixture.h"
+#include "app/SettingsFile.h"
 #include "app/ShellTexts.h"
+#include "dialogs/CDlgBackground.h"
 #include "persistence/RecoveryStore.h"
 #include "persistence/UndoJournal.h"
+#include "toolbox/CDlgToolBox.h"
 
 namespace {
 
@@ -350,7 +354,8 @@ TEST_F(RecoveryView, DamagedCopyGetsTheOpenMessageIsKeptAsideAndTheNextIsOffered
 
     view->OfferRecoveryCopies();
     EXPECT_EQ(prompts->restoreQuestions.size(), 2);
-    EXPECT_TRUE(prompts->messages.contains(OpenErrorText(Result::UnsupportedFormat)));
+    ASSERT_FALSE(prompts->messages.isEmpty());
+    EXPECT_TRUE(prompts->messages.first().startsWith(OpenErrorText(Result::UnsupportedFormat) + u'\n'));
     EXPECT_EQ(view->Canvas().store->Count(), 4);
     EXPECT_TRUE(view->Modified());
     const QStringList aside = Files(QStringLiteral("damaged-*.mb"));
@@ -372,6 +377,42 @@ TEST_F(RecoveryView, CopyOfAViewThatEndedUnsavedIsOfferedToTheNext) {
     view->OfferRecoveryCopies();
     EXPECT_EQ(prompts->restoreQuestions.size(), 1);
     EXPECT_EQ(view->Canvas().store->Count(), painted);
+}
+
+// With the tool windows: the question waits until they stand where they belong, so it comes in front of
+// them rather than under them; a file named on the command line opens after it.
+class RecoveryWithToolWindows : public RecoveryView {
+protected:
+    RecoveryWithToolWindows() { withDialogs = true; }
+};
+
+TEST_F(RecoveryWithToolWindows, TheQuestionComesOnceTheToolWindowsArePlaced) {
+    LeaveCopy(41, 6, "", 30);
+    PaintCanvas document;
+    ASSERT_EQ(document.Create(320, 200), Result::Success);
+    const QString named = dir.filePath(QStringLiteral("named.mb"));
+    ASSERT_EQ(document.SavePaintFile(QFile::encodeName(named).toStdString()), Result::Success);
+    bool toolWindowsShown = false;
+    prompts->whileRestoreAsked = [&] {
+        toolWindowsShown = view->ToolBox()->isVisible() && view->CanvasDialog()->isVisible();
+    };
+    view->OfferRecoveryCopies();
+    view->OpenStartFile(named);
+    EXPECT_TRUE(prompts->restoreQuestions.isEmpty()) << "asked while the tool windows are being placed";
+    EXPECT_TRUE(view->CurrentPath().isEmpty());
+
+    QElapsedTimer waited;
+    waited.start();
+    while (prompts->restoreQuestions.isEmpty() && waited.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(prompts->restoreQuestions.size(), 1);
+    EXPECT_TRUE(toolWindowsShown);
+    EXPECT_GE(waited.elapsed(), SettingsFile::FrameSettleMilliseconds / 2) << "after the windows are framed";
+    // The restored painting is offered for saving before the named file takes its place.
+    EXPECT_EQ(prompts->saveQuestions, 1);
+    EXPECT_EQ(view->CurrentPath(), named);
+    EXPECT_EQ(view->Canvas().width, 320);
 }
 
 } // namespace

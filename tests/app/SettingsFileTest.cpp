@@ -9,6 +9,7 @@
 
 #include "QtTestApp.h"
 #include "app/SettingsFile.h"
+#include "app/ToolWindows.h"
 #include "toolbox/CDlgToolBox.h"
 #include "toolbox/ColorButtonGrid.h"
 
@@ -230,6 +231,79 @@ TEST_F(SettingsFileTest, PositionsArePulledBackOntoTheScreen) {
     const QRect other = canvas->frameGeometry();
     EXPECT_EQ(other.left(), 0);
     EXPECT_EQ(other.top() + other.height(), 1080);
+}
+
+// Two frames that overlap are moved apart as little as needed; on a screen too narrow for both side by
+// side one reaches past the edge rather than cover the other.
+TEST(SettingsFilePlaces, OverlappingToolWindowsAreKeptApart) {
+    const QSize tool(479, 627);
+    const QSize other(554, 464);
+    struct Case {
+        const char* name;
+        QRect screen;
+        QPoint tool;
+        QPoint other;
+        bool wholeOnScreen; // both frames fit on the screen without overlapping
+    };
+    const Case cases[] = {
+        {"apart already", QRect(0, 0, 1920, 1080), QPoint(1400, 80), QPoint(800, 80), true},
+        {"small screen, both pulled to its right edge", QRect(0, 0, 1024, 768), QPoint(545, 80),
+         QPoint(470, 80), false},
+        {"large screen, the same corner", QRect(0, 0, 1920, 1080), QPoint(600, 100), QPoint(600, 100), true},
+        {"screen away from the origin", QRect(1920, 200, 1280, 1024), QPoint(2500, 300), QPoint(2400, 350),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsFile::ToolWindowCorners apart =
+            SettingsFile::KeepApart(c.screen, QRect(c.tool, tool), QRect(c.other, other));
+        const QRect t(apart.toolBox, tool);
+        const QRect o(apart.canvasDialog, other);
+        EXPECT_FALSE(t.intersects(o));
+        if (!QRect(c.tool, tool).intersects(QRect(c.other, other))) {
+            EXPECT_EQ(apart.toolBox, c.tool);
+            EXPECT_EQ(apart.canvasDialog, c.other);
+        }
+        if (c.wholeOnScreen) {
+            EXPECT_TRUE(c.screen.contains(t));
+            EXPECT_TRUE(c.screen.contains(o));
+        } else {
+            // Nine pixels too narrow: no more than those go past the edge.
+            const QRect seenT = t.intersected(c.screen);
+            const QRect seenO = o.intersected(c.screen);
+            EXPECT_GE(seenT.width() + seenO.width(), c.screen.width());
+            EXPECT_EQ(seenT.height(), tool.height());
+            EXPECT_EQ(seenO.height(), other.height());
+        }
+    }
+}
+
+// Places stored on a 1920 × 1080 screen, read on 1024 × 768: both tool windows come back on the screen and
+// neither covers the other.
+TEST_F(SettingsFileTest, PlacesFromALargerScreenDoNotMakeTheToolWindowsOverlap) {
+    WriteText(path, "[Dialog_toolbox]\r\nTop=80\r\nLeft=1500\r\nDisplay=1\r\n"
+                    "[Dialog_background]\r\nTop=80\r\nLeft=1080\r\nDisplay=1\r\n");
+    toolBox->resize(477, 605);
+    canvas->resize(552, 442);
+    const QRect small(0, 0, 1024, 768);
+    SettingsFile::Read(path, toolBox.get(), canvas.get(), nullptr, small);
+    ASSERT_TRUE(toolBox->isVisible());
+    ASSERT_TRUE(canvas->isVisible());
+    const QRect tool(toolBox->pos(), ToolWindow::ExpectedFrameSize(*toolBox));
+    const QRect other(canvas->pos(), ToolWindow::ExpectedFrameSize(*canvas));
+    EXPECT_FALSE(tool.intersects(other));
+    EXPECT_TRUE(small.contains(tool)) << "the tool box, stored further right, stays at the right edge";
+    EXPECT_EQ(tool.right(), small.right());
+    EXPECT_EQ(tool.top(), 80);
+    EXPECT_EQ(other.top(), 80);
+    EXPECT_GE(other.intersected(small).width(), other.width() - 20);
+
+    // One of them hidden: the shown one keeps its place.
+    WriteText(path, "[Dialog_toolbox]\r\nTop=80\r\nLeft=1500\r\nDisplay=1\r\n"
+                    "[Dialog_background]\r\nTop=80\r\nLeft=1080\r\nDisplay=0\r\n");
+    SettingsFile::Read(path, toolBox.get(), canvas.get(), nullptr, small);
+    EXPECT_FALSE(canvas->isVisible());
+    EXPECT_EQ(canvas->pos().x(), small.right() + 1 - other.width());
 }
 
 TEST_F(SettingsFileTest, GarbageValuesStillStartWithTheDialogsOnTheScreen) {

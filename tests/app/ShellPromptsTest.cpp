@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -48,19 +49,22 @@ TEST(ShellPromptsOpenFileName, TheDialogLeavesAndTheWindowIsRepaintedBeforeTheNa
     // Chooses the file as a user would, and notes how often the window was painted when the dialog closed.
     int paintsAtClose = -1;
     bool dialogSeen = false;
+    QString startFolder;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
             return;
         }
         dialogSeen = true;
+        startFolder = dialog->directory().absolutePath();
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
         paintsAtClose = owner.paints;
     });
-    const QString chosen = prompts.OpenFileName(QStringLiteral("*.mb"));
+    const QString chosen = prompts.OpenFileName(QStringLiteral("*.mb"), dir.path());
 
     ASSERT_TRUE(dialogSeen);
+    EXPECT_EQ(startFolder, QDir(dir.path()).absolutePath()) << "the dialog starts in the folder it is given";
     EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("painting.mb"));
     // The caller reads the file next without returning to the event loop: by then the dialog must be
     // off the screen and what it covered painted again.
@@ -171,8 +175,9 @@ TEST(ShellPromptsLargeCanvas, OffersYesAndNoWithNoAsTheDefault) {
     }
 }
 
-// A typed name keeps an extension the chosen type writes, in any case of its letters; any other name gets
-// the type's extension, as the file dialogs of the desktops do it.
+// A typed name keeps an extension that any type of the dialog writes, in any case of its letters, whatever
+// type is chosen (the file is written as the type its extension names); any other name gets the chosen
+// type's extension.
 TEST(ShellPromptsSaveName, TheChosenTypesExtensionIsAddedWhereTheNameLacksIt) {
     const QString pictures = QtFileFilter(ShellText::PictureFilter);
     const QString documents = QtFileFilter(ShellText::PaintSaveFilter);
@@ -201,7 +206,11 @@ TEST(ShellPromptsSaveName, TheChosenTypesExtensionIsAddedWhereTheNameLacksIt) {
         {"/p/out7.Bmp", anyPicture, true, "/p/out7.Bmp"},
         {"/p/out.PNG", png, true, "/p/out.PNG"},
         {"/p/out.png", anyPicture, true, "/p/out.png"},
-        {"/p/out.png", bmp, true, "/p/out.png.bmp"},
+        {"/p/pic3.png", bmp, true, "/p/pic3.png"},
+        {"/p/pic2.PNG", bmp, true, "/p/pic2.PNG"},
+        {"/p/pic4.Png", bmp, true, "/p/pic4.Png"},
+        {"/p/pic5.BMP", png, true, "/p/pic5.BMP"},
+        {"/p/pic6.bmp.jpg", png, true, "/p/pic6.bmp.jpg.png"},
         {"/p/out.", png, true, "/p/out.png"},
         {"/p/v1.5/out", bmp, true, "/p/v1.5/out.bmp"},
         {"C:\\v1.5\\out", png, true, "C:\\v1.5\\out.png"},
@@ -249,7 +258,7 @@ protected:
         QtShellPrompts prompts(nullptr);
         return prompts.SaveFileName(QStringLiteral("20250102-030405"),
                                     QString::fromUtf8(ShellText::PictureExtension),
-                                    QtFileFilter(ShellText::PictureFilter));
+                                    QtFileFilter(ShellText::PictureFilter), dir.path());
     }
     void Type(QWidget* modal, int type, const QString& name) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -290,6 +299,7 @@ TEST_F(ShellPromptsSaveDialog, ANameTypedWithoutTheTypesExtensionGetsIt) {
     } cases[] = {
         {0, "out", "out.bmp"},           {1, "out", "out.png"},       {0, "out8.jpg", "out8.jpg.bmp"},
         {2, "out4.jpg", "out4.jpg.bmp"}, {0, "out7.Bmp", "out7.Bmp"}, {2, "out.Png", "out.Png"},
+        {0, "pic3.png", "pic3.png"},     {0, "pic2.PNG", "pic2.PNG"}, {1, "pic9.bmp", "pic9.bmp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "FailureMessages.h"
 #include "ViewFixture.h"
 #include "app/COvaneApp.h"
 #include "persistence/PictureFile.h"
@@ -99,12 +100,13 @@ TEST_F(StartFile, PicturesStartANewCanvasAndFailuresShowTheCommandsMessages) {
         const char* name;
         QByteArray bytes; // empty: no such file
         const char* message;
+        QString reason;
     };
     const std::vector<Case> cases = {
-        {"notes.txt", "just words, no painting", "【ヌリモコ】のファイルではありません。"},
-        {"missing.mb", QByteArray(), "【ヌリモコ】ファイルを読めませんでした。"},
-        {"missing.png", QByteArray(), "ﾌｧｲﾙを開けませんでした。"},
-        {"broken.bmp", "BM", "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"},
+        {"notes.txt", "just words, no painting", "【ヌリモコ】のファイルではありません。", QString()},
+        {"missing.mb", QByteArray(), "【ヌリモコ】ファイルを読めませんでした。", NoSuchFile()},
+        {"missing.png", QByteArray(), "ﾌｧｲﾙを開けませんでした。", NoSuchFile()},
+        {"broken.bmp", "BM", "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。", ReasonOf(FileFailure::Kind::EndsEarly)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +118,7 @@ TEST_F(StartFile, PicturesStartANewCanvasAndFailuresShowTheCommandsMessages) {
         prompts->messages.clear();
         view->OpenStartFile(Path(c.name));
         ASSERT_EQ(prompts->messages.size(), 1);
-        EXPECT_EQ(prompts->messages[0], QString::fromUtf8(c.message));
+        EXPECT_EQ(prompts->messages[0], FailureMessage(c.message, Path(c.name), c.reason));
         EXPECT_TRUE(view->CurrentPath().isEmpty());
     }
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QWindow>
 #include <functional>
 
@@ -43,6 +45,29 @@ TEST_F(ViewWithDialogs, OnAFirstStartBothDialogsOpenAsToolWindowsOfTheMainWindow
     }
     EXPECT_TRUE(view->IsCommandChecked(Cmd::ShowToolBox));
     EXPECT_TRUE(view->IsCommandChecked(Cmd::ShowCanvasDialog));
+}
+
+// The canvas dialog's picture file is chosen in the file dialog of the program, where the others start, and
+// a picture that cannot be read is named with the reason.
+TEST_F(ViewWithDialogs, TheCanvasDialogsPictureIsChosenWhereTheOtherFileDialogsStart) {
+    const QString gone = dir.filePath(QStringLiteral("gone.png"));
+    prompts->openPath = gone;
+    view->CanvasDialog()->showMessage = [this](const QString& text) { prompts->messages << text; };
+    Control<QPushButton>(view->CanvasDialog(), "1036")->click();
+    ASSERT_EQ(prompts->dialogFolders.size(), 1);
+    EXPECT_EQ(prompts->dialogFolders[0],
+              QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).exists()
+                  ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                  : QDir::homePath());
+    EXPECT_EQ(prompts->openFilters.last(),
+              QStringLiteral("Bitmapﾌｧｲﾙ (*.bmp);;PNGﾌｧｲﾙ (*.png);;すべてのﾌｧｲﾙ (*.*)"));
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(prompts->messages[0].startsWith(QStringLiteral("ﾌｧｲﾙを開けませんでした。\nファイル: ") +
+                                                QDir::toNativeSeparators(gone) + QStringLiteral("\n理由: ")));
+    // The folder chosen there is where the next dialog starts.
+    prompts->openPath.clear();
+    view->OnCommand(Cmd::FileOpen);
+    EXPECT_EQ(prompts->dialogFolders.last(), dir.path());
 }
 
 TEST_F(ViewWithDialogs, HidingAToolWindowHidesItAloneAndTheMenuBringsItBack) {

@@ -187,7 +187,11 @@ TEST_F(CanvasDialog, PictureFromAFile) {
     const RasterImage before = dialog->WorkingImage();
     Button(1036)->click();
     EXPECT_EQ(view.canvasDialog, (Messages{101, 102}));
-    EXPECT_EQ(messages, (std::vector<QString>{QString::fromUtf8("ﾌｧｲﾙを開けませんでした。")}));
+    // The message names the file and says why.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8("ﾌｧｲﾙを開けませんでした。\nファイル: ") +
+                                       QDir::toNativeSeparators(missing) + QStringLiteral("\n理由: ")))
+        << messages[0].toStdString();
     EXPECT_EQ(dialog->WorkingImage().data, before.data);
 
     RasterImage picture;

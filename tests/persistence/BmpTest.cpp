@@ -605,7 +605,7 @@ TEST_F(BmpFileTest, LargerInfoHeadersAreReadWithTheirBitFields) {
              .bitCount = 32,
              .compression = 3,
              .masks = argb,
-             .rows = {1, 2, 3, 0x80, 4, 5, 6, 0}},
+             .rows = {1, 2, 3, 0xFF, 4, 5, 6, 0xFF}},
          {1, 2, 3},
          {4, 5, 6}},
         {"32-bit, red in the highest byte",
@@ -614,7 +614,7 @@ TEST_F(BmpFileTest, LargerInfoHeadersAreReadWithTheirBitFields) {
              .bitCount = 32,
              .compression = 3,
              .masks = rgba,
-             .rows = {0xFF, 1, 2, 3, 0, 4, 5, 6}},
+             .rows = {0xFF, 1, 2, 3, 0xFF, 4, 5, 6}},
          {1, 2, 3},
          {4, 5, 6}},
         {"32-bit without bit fields",
@@ -636,7 +636,7 @@ TEST_F(BmpFileTest, LargerInfoHeadersAreReadWithTheirBitFields) {
              .bitCount = 16,
              .compression = 3,
              .masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
-             .rows = {0x84, 0xFF, 0, 0, 0x00, 0x0F, 0, 0}},
+             .rows = {0x84, 0xFF, 0, 0, 0x00, 0xFF, 0, 0}},
          {0x40, 0x80, 0xF0},
          {0, 0, 0xF0}},
         {"16-bit without bit fields",
@@ -694,6 +694,80 @@ TEST_F(BmpFileTest, LargerInfoHeadersAreReadWithTheirBitFields) {
     const Bytes whole = Dib{.rows = {1, 2, 3, 0}, .headerSize = 124}.File();
     RasterImage image;
     EXPECT_EQ(LoadBmpBytes(image, whole.data(), 14 + 100), Result::FileReadFailed);
+}
+
+// Pictures with transparency as image programs write them: an alpha mask in the larger header. Their
+// pixels are flattened over white, as PNG pictures are: half-transparent red becomes pink, not solid red,
+// and transparent becomes white, not black. A mask whose bits are 0 in every pixel means an opaque
+// picture; without a mask the fourth byte never matters.
+TEST_F(BmpFileTest, AnAlphaMaskInALargerHeaderFlattensThePictureOverWhite) {
+    const std::vector<std::uint32_t> argb{0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    const Bgr white{255, 255, 255};
+    const Bgr pink{127, 127, 255}; // red at alpha 128 over white
+    struct Case {
+        const char* name;
+        Dib dib;
+        std::vector<Bgr> pixels; // row 0 from the left, then row 1
+    };
+    const Case cases[] = {
+        {"32-bit bit fields: half-transparent red, transparent black, opaque blue, half-transparent white",
+         Dib{.width = 2,
+             .height = 2,
+             .bitCount = 32,
+             .compression = 3,
+             .masks = argb,
+             .rows = {0, 0, 255, 128, 0, 0, 0, 0, 255, 0, 0, 255, 255, 255, 255, 128}},
+         {pink, white, {255, 0, 0}, white}},
+        {"32-bit without bit fields, the alpha mask in the header",
+         Dib{.width = 2,
+             .height = 1,
+             .bitCount = 32,
+             .masks = {0, 0, 0, 0xFF000000},
+             .rows = {0, 0, 255, 128, 0, 0, 0, 0}},
+         {pink, white}},
+        {"32-bit with an alpha mask but every alpha 0: opaque",
+         Dib{.width = 2,
+             .height = 1,
+             .bitCount = 32,
+             .compression = 3,
+             .masks = argb,
+             .rows = {0, 0, 255, 0, 10, 20, 30, 0}},
+         {{0, 0, 255}, {10, 20, 30}}},
+        {"32-bit without an alpha mask: the fourth byte is left out",
+         Dib{.width = 2,
+             .height = 1,
+             .bitCount = 32,
+             .compression = 3,
+             .masks = {0x00FF0000, 0x0000FF00, 0x000000FF},
+             .rows = {0, 0, 255, 128, 10, 20, 30, 0}},
+         {{0, 0, 255}, {10, 20, 30}}},
+        {"16-bit 1-5-5-5: one alpha bit is opaque or transparent",
+         Dib{.width = 2,
+             .height = 1,
+             .bitCount = 16,
+             .compression = 3,
+             .masks = {0x7C00, 0x03E0, 0x001F, 0x8000},
+             .rows = {0x00, 0xFC, 0x00, 0x7C}},
+         {{0, 0, 248}, white}},
+    };
+    for (const std::uint32_t headerSize : {108u, 124u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << headerSize << "-byte header, " << c.name);
+            Dib dib = c.dib;
+            dib.headerSize = headerSize;
+            const std::string path = PathOf("alpha.bmp");
+            Put(path, dib.File());
+            RasterImage image;
+            ASSERT_EQ(LoadBmpFile(image, path), Result::Success);
+            ASSERT_EQ(image.bytesPerPixel, 3);
+            ASSERT_EQ(static_cast<std::size_t>(image.width * image.height), c.pixels.size());
+            for (std::size_t i = 0; i < c.pixels.size(); ++i) {
+                const int x = static_cast<int>(i) % image.width;
+                const int y = static_cast<int>(i) / image.width;
+                EXPECT_EQ(PixelOf(image, x, y), c.pixels[i]) << "pixel " << x << ", " << y;
+            }
+        }
+    }
 }
 
 // The file header names where the rows begin; some writers leave bytes between the header (or the

@@ -5,9 +5,9 @@
 //                                         the rendered canvas to OUT/painted.bin, and again after
 //                                         再描画 to OUT/before.bin, the recovery folder to
 //                                         OUT/folder.txt, prints "painted" and runs until killed;
-//   nurimoko-recovery-driver restore OUT  answers the start-up offer with the Enter key (its default
-//                                         button), writes the rendered canvas to OUT/after.bin and what
-//                                         it saw to OUT/state.txt, then closes the window, answering
+//   nurimoko-recovery-driver restore OUT  waits for the start-up offer and answers it with the Enter key
+//                                         (its default button), writes the rendered canvas to OUT/after.bin
+//                                         and what it saw to OUT/state.txt, then closes the window, answering
 //                                         the save prompt with いいえ.
 
 #include <QAbstractButton>
@@ -113,6 +113,14 @@ int Restore(COvaneApp& app) {
     if (!app.InitInstance()) {
         return 2;
     }
+    // The offer comes once the tool windows stand where they belong; the painting is restored when the
+    // answer returns.
+    QElapsedTimer offered;
+    offered.start();
+    while (!seen.contains(QStringLiteral("復元").toUtf8()) && offered.elapsed() < 10000) {
+        Wait(20);
+    }
+    Wait(100);
     COvaneView* view = app.MainFrame()->View();
     WriteFile(QStringLiteral("after.bin"), RenderedBytes(*view));
     seen += "modified: " + QByteArray::number(view->Modified() ? 1 : 0) + "\n";
