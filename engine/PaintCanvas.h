@@ -116,7 +116,8 @@ public:
     std::int32_t capacity = 0;
     PixelEntry* entries = nullptr; // `capacity` long, in the arena
 
-    // Inserts before the first entry with a smaller top; -1 when the array cannot grow.
+    // Inserts before the first entry with a smaller top, or an equal top and a higher id; -1 when the
+    // array cannot grow.
     ResultCode Insert(const PixelEntry& entry, PixelArena& arena);
     // The capacity `more` further Inserts would leave the list with.
     std::int32_t CapacityFor(std::int32_t more) const;
