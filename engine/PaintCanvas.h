@@ -286,6 +286,8 @@ public:
     // The bounds of a stored metaball; the empty rectangle for an id the store does not hold.
     UpdateRect MetaballBounds(std::int32_t id) const;
     float BaseHeight(float x, float y, float window) const;
+    // True when a metaball centred at (x, y) lies on the canvas: deposition and loading take no other.
+    bool HoldsCentre(float x, float y) const;
     void BeginOperation();
     void EndOperation();
 
