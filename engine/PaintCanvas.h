@@ -192,7 +192,10 @@ struct SurfaceRecord {
     float transmittedGreen = 0.0f;
     float transmittedBlue = 0.0f;
     float transmission = 1.0f;
-    std::int32_t edgeFlag = 0;
+    std::int16_t edgeFlag = 0;
+    // 1 when the pixel's one-sample evaluation hits paint. The edge tests of the pixel and its neighbours
+    // read it: an edge pixel's coverage is that of its finer sampling.
+    std::int16_t oneSampleHit = 0;
 
     // Every field but the normal back to its reset value.
     void Reset();

@@ -2,6 +2,7 @@
 // The passes of rendering a rectangle. Each pass reads only what earlier passes wrote, and within a pass
 // the work on one row does not depend on other rows, so the rows of a pass may run in any order.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -27,12 +28,57 @@ void ForEachRow(const UpdateRect& bounds, std::int32_t threads, RowPass&& rowPas
     RunPieces(rows, threads, piece);
 }
 
+// The pixels a render of `bounds` evaluates afresh, those of `bounds` whose dirty flag is 1, and the
+// pixels near them, whose results read theirs. `bounds` must lie on the canvas.
+class ChangedPixels {
+public:
+    ChangedPixels(const PaintCanvas& canvas, const UpdateRect& bounds)
+        : flags_(canvas.dirtyFlags.data()), width_(canvas.width), bounds_(bounds) {}
+
+    // The pixel is re-evaluated.
+    bool At(std::int32_t x, std::int32_t y) const {
+        return x >= bounds_.x0 && x <= bounds_.x1 && y >= bounds_.y0 && y <= bounds_.y1 && Flag(x, y);
+    }
+    // A re-evaluated pixel lies in the square of `reach` pixels around this one (itself included).
+    bool Within(std::int32_t x, std::int32_t y, std::int32_t reach) const {
+        if (At(x, y)) {
+            return true;
+        }
+        const std::int32_t x0 = std::max(x - reach, bounds_.x0);
+        const std::int32_t x1 = std::min(x + reach, bounds_.x1);
+        for (std::int32_t v = std::max(y - reach, bounds_.y0); v <= std::min(y + reach, bounds_.y1); ++v) {
+            for (std::int32_t u = x0; u <= x1; ++u) {
+                if (Flag(u, v)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    bool Flag(std::int32_t x, std::int32_t y) const {
+        return flags_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                      static_cast<std::size_t>(x)] == 1;
+    }
+
+    const std::uint8_t* flags_;
+    std::int32_t width_;
+    UpdateRect bounds_;
+};
+
+// Writes the rendered bytes of the pixels of `rect` that lie within `reach` of a pixel `changed`
+// re-evaluates (Compose: the pixels of `rect` whose dirty flag is 1).
+void ComposePixels(PaintCanvas& canvas, const UpdateRect& rect, const ChangedPixels& changed,
+                   std::int32_t reach);
+
 // Recomputes the surface record of one pixel from `samples` × `samples` samples. `centreKnown`: the
-// record holds the pixel's one-sample result of this very render.
+// record holds the pixel's one-sample result over its present paint.
 void UpdatePixel(PaintCanvas& canvas, std::int32_t col, std::int32_t row, std::int32_t samples,
                  bool centreKnown);
 
-// True when the 3 × 3 block around the pixel holds both painted and bare pixels.
+// True when the 3 × 3 block around the pixel holds pixels whose one-sample evaluation hits paint and
+// pixels where it does not.
 bool IsEdgePixel(const PaintCanvas& canvas, std::int32_t col, std::int32_t row);
 
 // The surface normal of a painted pixel from its neighbours' heights.

@@ -19,8 +19,8 @@ std::int32_t CentreSample(std::int32_t col, std::int32_t row, std::int32_t sampl
     return same ? middle : -1;
 }
 
-// `centreKnown`: the record holds this render's one-sample result of the pixel, which the sample at the
-// same position would compute again step for step over the same list.
+// `centreKnown`: the record holds the pixel's one-sample result over its present paint, which the sample
+// at the same position would compute again step for step over the same list.
 template <typename Evaluator>
 void UpdatePixelWith(Evaluator& evaluator, PaintCanvas& canvas, std::int32_t col, std::int32_t row,
                      std::int32_t samples, bool centreKnown) {
@@ -115,7 +115,7 @@ bool IsEdgePixel(const PaintCanvas& canvas, std::int32_t col, std::int32_t row) 
     std::int32_t bare = 0;
     for (std::int32_t y = std::max(row - 1, 0); y <= std::min(row + 1, canvas.height - 1); ++y) {
         for (std::int32_t x = std::max(col - 1, 0); x <= std::min(col + 1, canvas.width - 1); ++x) {
-            if (canvas.Surface(x, y).coverage != 0.0f) {
+            if (canvas.Surface(x, y).oneSampleHit != 0) {
                 ++painted;
             } else {
                 ++bare;
@@ -156,6 +156,14 @@ ResultCode PaintCanvas::Render(UpdateRect& rect) {
 // The passes of a render, each over a range of rows. A pixel's pass reads its neighbours' results of
 // earlier passes only, so a pass may run over some rows before it runs over the rest, provided the rows a
 // pixel looks at have reached the passes it reads: that is what lets a banded render equal a whole one.
+//
+// The pixels of the rectangle whose dirty flag is 1 are evaluated afresh. The results of the pixels
+// around them that read them follow, so that the canvas holds what a render of the whole canvas would
+// give: an edge test reads the one-sample hits of the 3 × 3 block around its pixel, and the pixel's
+// sampling follows its edge flag; a normal reads the final surface of the four neighbours; the light
+// through the paint and the picture read the pixel's own results. So edge flags and sampling may change
+// up to one pixel away from a re-evaluated pixel, normals, light and picture up to two. Those pixels'
+// paint has not changed: they need no new surface search, except where the edge flag changes.
 ResultCode PaintCanvas::RenderInBands(UpdateRect& rect, std::int32_t bandRows,
                                       const std::function<void(const UpdateRect& done)>& bandDone) {
     if (rect.valid && width >= 1 && height >= 1) {
@@ -174,64 +182,83 @@ ResultCode PaintCanvas::RenderInBands(UpdateRect& rect, std::int32_t bandRows,
     }
     // The evaluation's bounds over the metaballs, before any thread reads them.
     store->reach.Update(store->records);
+    constexpr std::int32_t EdgeReach = 1;
+    constexpr std::int32_t ShadeReach = 2;
     const UpdateRect bounds = rect;
+    const ChangedPixels changed(*this, bounds);
+    UpdateRect work = UpdateRect::Make(bounds.x0 - ShadeReach, bounds.y0 - ShadeReach, bounds.x1 + ShadeReach,
+                                       bounds.y1 + ShadeReach);
+    work.Clamp(width, height);
     const std::int32_t threads = renderThreads > 0 ? renderThreads : RenderThreadCount();
-    const auto dirty = [this](std::int32_t x, std::int32_t y) { return dirtyFlags[PixelIndex(x, y)] == 1; };
     const auto rows = [&](std::int32_t from, std::int32_t to, auto&& pass) {
         if (from < to) {
-            ForEachRow(UpdateRect::Make(bounds.x0, from, bounds.x1, to - 1), threads, pass);
+            ForEachRow(UpdateRect::Make(work.x0, from, work.x1, to - 1), threads, pass);
         }
     };
     const auto pixelUpdate = [&](std::int32_t y) {
+        if (y < bounds.y0 || y > bounds.y1) {
+            return;
+        }
         for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
-            if (dirty(x, y)) {
+            if (changed.At(x, y)) {
                 UpdatePixel(*this, x, y, 1, false);
+                SurfaceRecord& record = Surface(x, y);
+                record.oneSampleHit = record.coverage != 0.0f ? 1 : 0;
             }
         }
     };
     const auto edgeTest = [&](std::int32_t y) {
-        for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
-            Surface(x, y).edgeFlag = 0;
-        }
-        for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
-            if (dirty(x, y) && IsEdgePixel(*this, x, y)) {
-                Surface(x, y).edgeFlag = 1;
+        for (std::int32_t x = work.x0; x <= work.x1; ++x) {
+            if (changed.At(x, y)) {
+                Surface(x, y).edgeFlag = IsEdgePixel(*this, x, y) ? 1 : 0;
+            } else if (changed.Within(x, y, EdgeReach)) {
+                SurfaceRecord& record = Surface(x, y);
+                const std::int16_t edge = IsEdgePixel(*this, x, y) ? 1 : 0;
+                if (edge != record.edgeFlag) {
+                    // Resampled as its new flag says. Its paint is as it was, so while its flag was 0 its
+                    // record held its one-sample result.
+                    record.edgeFlag = edge;
+                    UpdatePixel(*this, x, y, edge == 1 ? antiAliasingSamples : 1, edge == 1);
+                }
             }
         }
     };
     const auto edgeUpdate = [&](std::int32_t y) {
+        if (y < bounds.y0 || y > bounds.y1) {
+            return;
+        }
         for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
-            if (dirty(x, y) && Surface(x, y).edgeFlag == 1) {
-                // Every dirty pixel has been through the one-sample update of this render.
+            if (changed.At(x, y) && Surface(x, y).edgeFlag == 1) {
+                // Every re-evaluated pixel has been through the one-sample update of this render.
                 UpdatePixel(*this, x, y, antiAliasingSamples, true);
             }
         }
     };
     const auto normals = [&](std::int32_t y) {
-        for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
-            if (dirty(x, y) && Surface(x, y).coverage != 0.0f) {
+        for (std::int32_t x = work.x0; x <= work.x1; ++x) {
+            if (Surface(x, y).coverage != 0.0f && changed.Within(x, y, ShadeReach)) {
                 ComputeNormal(*this, x, y);
             }
         }
     };
     const auto transmission = [&](std::int32_t y) {
-        for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
-            if (dirty(x, y) && Surface(x, y).transparency > 0.0f) {
+        for (std::int32_t x = work.x0; x <= work.x1; ++x) {
+            if (Surface(x, y).transparency > 0.0f && changed.Within(x, y, ShadeReach)) {
                 TransmitLight(*this, x, y);
             }
         }
     };
 
     // Frontiers: rows below each one have been through that pass. The edge test of a row reads the
-    // one-sample coverage of the rows beside it, so it runs before their anti-aliased update; a normal
-    // reads the final surface of the rows beside it. Each pass therefore trails the one before by a row.
-    const std::int32_t end = bounds.y1 + 1;
-    const std::int32_t step = bandRows > 0 ? bandRows : end - bounds.y0;
-    std::int32_t updated = bounds.y0;
-    std::int32_t tested = bounds.y0;
-    std::int32_t smoothed = bounds.y0;
-    std::int32_t finished = bounds.y0;
-    for (std::int32_t bandEnd = bounds.y0 + step;; bandEnd += step) {
+    // one-sample hits of the rows beside it; a normal reads the final surface of the rows beside it.
+    // Each pass therefore trails the one before by a row.
+    const std::int32_t end = work.y1 + 1;
+    const std::int32_t step = bandRows > 0 ? bandRows : end - work.y0;
+    std::int32_t updated = work.y0;
+    std::int32_t tested = work.y0;
+    std::int32_t smoothed = work.y0;
+    std::int32_t finished = work.y0;
+    for (std::int32_t bandEnd = work.y0 + step;; bandEnd += step) {
         const bool last = bandEnd >= end;
         const auto frontier = [&](std::int32_t lead) { return last ? end : std::min(end, bandEnd + lead); };
         rows(updated, frontier(2), pixelUpdate);
@@ -246,8 +273,8 @@ ResultCode PaintCanvas::RenderInBands(UpdateRect& rect, std::int32_t bandRows,
         if (finished < finishedTo) {
             rows(finished, finishedTo, normals);
             rows(finished, finishedTo, transmission);
-            const UpdateRect done = UpdateRect::Make(bounds.x0, finished, bounds.x1, finishedTo - 1);
-            Compose(done);
+            const UpdateRect done = UpdateRect::Make(work.x0, finished, work.x1, finishedTo - 1);
+            ComposePixels(*this, done, changed, ShadeReach);
             finished = finishedTo;
             if (bandDone) {
                 bandDone(done);
@@ -257,6 +284,8 @@ ResultCode PaintCanvas::RenderInBands(UpdateRect& rect, std::int32_t bandRows,
             break;
         }
     }
+    // Every pixel whose picture may have changed.
+    rect = work;
     pendingRect.Union(rect);
     return Result::Success;
 }

@@ -28,7 +28,9 @@ TEST_F(StrokeApplication, ClickOnlyFreehandStrokeStampsOneDab) {
     EXPECT_EQ(view.busyBegun, 0);
     EXPECT_TRUE(view.progress.empty());
     ASSERT_EQ(view.ValidBlits(), 1);
-    UpdateRect expected = PaintCanvas::MetaballBounds(m);
+    // The dab's bounds, with the two pixels around them whose edge test, normal and picture read it.
+    const UpdateRect bounds = PaintCanvas::MetaballBounds(m);
+    UpdateRect expected = UpdateRect::Make(bounds.x0 - 2, bounds.y0 - 2, bounds.x1 + 2, bounds.y1 + 2);
     expected.Clamp(Size, Size);
     EXPECT_EQ(view.blits[0], expected);
     EXPECT_EQ(view.modifiedCount, 1);
