@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/PaintCanvas.h"
 #include "engine/RowScheduler.h"
@@ -32,28 +33,27 @@ void ForEachRow(const UpdateRect& bounds, std::int32_t threads, RowPass&& rowPas
 // pixels near them, whose results read theirs. `bounds` must lie on the canvas.
 class ChangedPixels {
 public:
-    ChangedPixels(const PaintCanvas& canvas, const UpdateRect& bounds)
-        : flags_(canvas.dirtyFlags.data()), width_(canvas.width), bounds_(bounds) {}
+    // The farthest Within is asked about.
+    static constexpr std::int32_t MaxReach = 2;
 
-    // The pixel is re-evaluated.
+    ChangedPixels(const PaintCanvas& canvas, const UpdateRect& bounds);
+
+    // The pixel is evaluated afresh.
     bool At(std::int32_t x, std::int32_t y) const {
         return x >= bounds_.x0 && x <= bounds_.x1 && y >= bounds_.y0 && y <= bounds_.y1 && Flag(x, y);
     }
-    // A re-evaluated pixel lies in the square of `reach` pixels around this one (itself included).
+    // A pixel evaluated afresh lies in the square of `reach` (at most MaxReach) pixels around this one,
+    // itself included.
     bool Within(std::int32_t x, std::int32_t y, std::int32_t reach) const {
-        if (At(x, y)) {
-            return true;
+        if (allMarked_) {
+            return x >= bounds_.x0 - reach && x <= bounds_.x1 + reach && y >= bounds_.y0 - reach &&
+                   y <= bounds_.y1 + reach;
         }
-        const std::int32_t x0 = std::max(x - reach, bounds_.x0);
-        const std::int32_t x1 = std::min(x + reach, bounds_.x1);
-        for (std::int32_t v = std::max(y - reach, bounds_.y0); v <= std::min(y + reach, bounds_.y1); ++v) {
-            for (std::int32_t u = x0; u <= x1; ++u) {
-                if (Flag(u, v)) {
-                    return true;
-                }
-            }
+        if (!distance_.empty()) {
+            return x >= area_.x0 && x <= area_.x1 && y >= area_.y0 && y <= area_.y1 &&
+                   distance_[AreaIndex(x, y)] <= reach;
         }
-        return false;
+        return Search(x, y, reach);
     }
 
 private:
@@ -61,10 +61,23 @@ private:
         return flags_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                       static_cast<std::size_t>(x)] == 1;
     }
+    std::size_t AreaIndex(std::int32_t x, std::int32_t y) const {
+        return static_cast<std::size_t>(y - area_.y0) * static_cast<std::size_t>(area_.x1 - area_.x0 + 1) +
+               static_cast<std::size_t>(x - area_.x0);
+    }
+    // Within by looking at the flags around the pixel.
+    bool Search(std::int32_t x, std::int32_t y, std::int32_t reach) const;
 
     const std::uint8_t* flags_;
     std::int32_t width_;
     UpdateRect bounds_;
+    // Every pixel of `bounds_` is evaluated afresh (a whole canvas, an undo, a dab on its own).
+    bool allMarked_ = true;
+    // Otherwise, over `area_` (the bounds and MaxReach pixels around them): how far the nearest pixel
+    // evaluated afresh lies along the farther axis, MaxReach + 1 for farther. Empty when that memory
+    // is not to be had.
+    UpdateRect area_;
+    std::vector<std::uint8_t> distance_;
 };
 
 // Writes the rendered bytes of the pixels of `rect` that lie within `reach` of a pixel `changed`

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <new>
 
 #include "engine/FieldEvaluation.h"
 #include "engine/PixelEvaluators.h"
@@ -123,6 +125,75 @@ bool IsEdgePixel(const PaintCanvas& canvas, std::int32_t col, std::int32_t row) 
         }
     }
     return painted > 0 && bare > 0;
+}
+
+ChangedPixels::ChangedPixels(const PaintCanvas& canvas, const UpdateRect& bounds)
+    : flags_(canvas.dirtyFlags.data()), width_(canvas.width), bounds_(bounds) {
+    for (std::int32_t y = bounds.y0; y <= bounds.y1 && allMarked_; ++y) {
+        for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
+            if (!Flag(x, y)) {
+                allMarked_ = false;
+                break;
+            }
+        }
+    }
+    if (allMarked_) {
+        return;
+    }
+    area_ = UpdateRect::Make(bounds.x0 - MaxReach, bounds.y0 - MaxReach, bounds.x1 + MaxReach,
+                             bounds.y1 + MaxReach);
+    area_.Clamp(canvas.width, canvas.height);
+    const std::int32_t areaWidth = area_.x1 - area_.x0 + 1;
+    const std::uint8_t far = MaxReach + 1;
+    try {
+        // Along rows, then across them: the distance along the farther axis is the larger of the two.
+        std::vector<std::uint8_t> along(
+            static_cast<std::size_t>(areaWidth) * static_cast<std::size_t>(area_.y1 - area_.y0 + 1), far);
+        for (std::int32_t y = bounds.y0; y <= bounds.y1; ++y) {
+            for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
+                if (!Flag(x, y)) {
+                    continue;
+                }
+                for (std::int32_t u = std::max(x - MaxReach, area_.x0); u <= std::min(x + MaxReach, area_.x1);
+                     ++u) {
+                    std::uint8_t& d = along[AreaIndex(u, y)];
+                    d = std::min(d, static_cast<std::uint8_t>(std::abs(u - x)));
+                }
+            }
+        }
+        distance_.assign(along.size(), far);
+        for (std::int32_t y = area_.y0; y <= area_.y1; ++y) {
+            for (std::int32_t x = area_.x0; x <= area_.x1; ++x) {
+                const std::uint8_t d = along[AreaIndex(x, y)];
+                if (d == far) {
+                    continue;
+                }
+                for (std::int32_t v = std::max(y - MaxReach, area_.y0); v <= std::min(y + MaxReach, area_.y1);
+                     ++v) {
+                    std::uint8_t& e = distance_[AreaIndex(x, v)];
+                    e = std::min(e, std::max(d, static_cast<std::uint8_t>(std::abs(v - y))));
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        distance_.clear(); // Search finds the same, more slowly
+    }
+}
+
+bool ChangedPixels::Search(std::int32_t x, std::int32_t y, std::int32_t reach) const {
+    if (At(x, y)) {
+        return true;
+    }
+    const std::int32_t x0 = std::max(x - reach, bounds_.x0);
+    const std::int32_t x1 = std::min(x + reach, bounds_.x1);
+    for (std::int32_t v = std::max(y - reach, bounds_.y0); v <= std::min(y + reach, bounds_.y1); ++v) {
+        for (std::int32_t u = x0; u <= x1; ++u) {
+            if (Flag(u, v)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void ComputeNormal(PaintCanvas& canvas, std::int32_t col, std::int32_t row) {
