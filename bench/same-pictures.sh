@@ -8,10 +8,10 @@
 # mixed painting that nurimoko-sample paints through the stroke code: 30 random strokes (clear, rainbow
 # and watercolour paint among them), then an eraser, a recolouring and a stirring stroke across them.
 # Its picture as the stroke code leaves it (the erased paint still in the pixel lists) is kept, and its
-# document. Every document is rendered by nurimoko-render with and without anti-aliasing on 1, 2 and
-# 7 threads; all thread counts must give the same bytes. `make` keeps the documents in DIR too, and
-# `check` renders those same documents, so a difference is the renderer's; it also paints the mixed
-# painting again and compares its picture and document.
+# document; that picture must equal the document rendered. Every document is rendered by nurimoko-render
+# with and without anti-aliasing on 1, 2 and 7 threads; all thread counts must give the same bytes.
+# `make` keeps the documents in DIR too, and `check` renders those same documents, so a difference is
+# the renderer's; it also paints the mixed painting again and compares its picture and document.
 #
 # Builds in build-bench (Release; NURIMOKO_BENCH_BUILD for another folder). Some minutes.
 set -euo pipefail
@@ -64,6 +64,13 @@ else
     same "mixed painting: picture as painted (erased paint in the lists)" "$dir/mixed-painted.bmp" \
         "$work/mixed-painted.bmp"
 fi
+
+# What the stroke code painted is what its document shows when it is opened again.
+painted=$work
+[ "$mode" = make ] && painted=$dir
+"$render" "$painted/mixed.mb" "$work/mixed-opened.bmp"
+same "mixed painting: picture as painted equals its document opened" "$painted/mixed-painted.bmp" \
+    "$work/mixed-opened.bmp"
 
 for painting in heavy strokes-200 mixed; do
     [ -f "$dir/$painting.mb" ] || { echo "no $dir/$painting.mb: run 'make' first"; exit 2; }

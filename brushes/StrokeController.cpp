@@ -169,6 +169,11 @@ void StrokeController::StirAt(float x, float y) {
         const float s = static_cast<float>(std::sin(radians));
         const float nx = x + (dx * c - dy * s);
         const float ny = y + (dx * s + dy * c);
+        // Paint whose centre would leave the canvas stays: a document keeps no metaball centred off
+        // the canvas, so it would be gone when the painting is opened again.
+        if (!canvas.HoldsCentre(nx, ny)) {
+            continue;
+        }
         UpdateRect oldRect;
         UpdateRect newRect;
         if (canvas.MoveMetaball(id, nx, ny, m.z, oldRect, newRect) == 1) {

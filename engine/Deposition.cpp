@@ -27,10 +27,13 @@ bool AcceptedByDrawingArea(std::uint8_t painted, std::int32_t area) {
 
 } // namespace
 
-bool PaintCanvas::Accepts(const Metaball& source) const {
+bool PaintCanvas::HoldsCentre(float x, float y) const {
     // Compared as floats, which matches trunc() for finite values and rejects NaN.
-    if (!(source.x > -1.0f && source.x < static_cast<float>(width) && source.y > -1.0f &&
-          source.y < static_cast<float>(height))) {
+    return x > -1.0f && x < static_cast<float>(width) && y > -1.0f && y < static_cast<float>(height);
+}
+
+bool PaintCanvas::Accepts(const Metaball& source) const {
+    if (!HoldsCentre(source.x, source.y)) {
         return false;
     }
     const std::int32_t col = TruncToInt(source.x);

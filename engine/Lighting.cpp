@@ -133,11 +133,28 @@ void PaintCanvas::Compose(const UpdateRect& rect) {
     if (bounds.valid && width >= 1 && height >= 1) {
         bounds.Clamp(width, height);
     }
-    if (!bounds.valid || surface.empty() || dirtyFlags.empty() || renderedImage.bytesPerPixel != 3 ||
-        renderedImage.width != width || renderedImage.height != height) {
+    if (!bounds.valid || dirtyFlags.empty()) {
         return;
     }
-    const auto dirty = [this](std::int32_t x, std::int32_t y) { return dirtyFlags[PixelIndex(x, y)] == 1; };
+    ComposePixels(*this, bounds, ChangedPixels(*this, bounds), 0);
+}
+
+void ComposePixels(PaintCanvas& canvas, const UpdateRect& rect, const ChangedPixels& changed,
+                   std::int32_t reach) {
+    UpdateRect bounds = rect;
+    if (bounds.valid && canvas.width >= 1 && canvas.height >= 1) {
+        bounds.Clamp(canvas.width, canvas.height);
+    }
+    const RasterImage& backgroundImage = canvas.backgroundImage;
+    RasterImage& renderedImage = canvas.renderedImage;
+    if (!bounds.valid || canvas.surface.empty() || canvas.dirtyFlags.empty() ||
+        renderedImage.bytesPerPixel != 3 || renderedImage.width != canvas.width ||
+        renderedImage.height != canvas.height) {
+        return;
+    }
+    const auto selected = [&changed, reach](std::int32_t x, std::int32_t y) {
+        return changed.Within(x, y, reach);
+    };
 
     // A pixel without a readable background takes the one of the previous pixel composed in this call;
     // the first pixel of the call, having none before it, takes black. The colour each row starts with is
@@ -147,7 +164,7 @@ void PaintCanvas::Compose(const UpdateRect& rect) {
         Bgr carried = rowStart[static_cast<std::size_t>(y - bounds.y0)];
         for (std::int32_t x = bounds.x1; x >= bounds.x0; --x) {
             Bgr found;
-            if (dirty(x, y) && ReadBackground(backgroundImage, x, y, found)) {
+            if (selected(x, y) && ReadBackground(backgroundImage, x, y, found)) {
                 carried = found;
                 break;
             }
@@ -155,15 +172,15 @@ void PaintCanvas::Compose(const UpdateRect& rect) {
         rowStart[static_cast<std::size_t>(y - bounds.y0 + 1)] = carried;
     }
 
-    const std::int32_t threads = renderThreads > 0 ? renderThreads : RenderThreadCount();
+    const std::int32_t threads = canvas.renderThreads > 0 ? canvas.renderThreads : RenderThreadCount();
     ForEachRow(bounds, threads, [&](std::int32_t y) {
         Bgr background = rowStart[static_cast<std::size_t>(y - bounds.y0)];
         std::uint8_t* out = renderedImage.Row(y);
         for (std::int32_t x = bounds.x0; x <= bounds.x1; ++x) {
-            if (!dirty(x, y)) {
+            if (!selected(x, y)) {
                 continue;
             }
-            const SurfaceRecord& record = Surface(x, y);
+            const SurfaceRecord& record = canvas.Surface(x, y);
             const float cov = record.coverage;
             const float tr = record.transparency;
             Bgr read;
@@ -179,7 +196,7 @@ void PaintCanvas::Compose(const UpdateRect& rect) {
             }
             Rgb lit;
             if (cov > 0.0f) {
-                const LitTerms t = LightPixel(*this, record);
+                const LitTerms t = LightPixel(canvas, record);
                 const float opacity = 1.0f - tr;
                 lit.red = (t.diffuse.red + t.ambient.red) * record.red * opacity + t.specular.red +
                           t.iridescent.red;

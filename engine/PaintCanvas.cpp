@@ -20,6 +20,7 @@ void SurfaceRecord::Reset() {
     transmittedBlue = 0.0f;
     transmission = 1.0f;
     edgeFlag = 0;
+    oneSampleHit = 0;
 }
 
 PaintCanvas::PaintCanvas() {

@@ -116,7 +116,8 @@ public:
     std::int32_t capacity = 0;
     PixelEntry* entries = nullptr; // `capacity` long, in the arena
 
-    // Inserts before the first entry with a smaller top; -1 when the array cannot grow.
+    // Inserts before the first entry with a smaller top, or an equal top and a higher id; -1 when the
+    // array cannot grow.
     ResultCode Insert(const PixelEntry& entry, PixelArena& arena);
     // The capacity `more` further Inserts would leave the list with.
     std::int32_t CapacityFor(std::int32_t more) const;
@@ -191,7 +192,10 @@ struct SurfaceRecord {
     float transmittedGreen = 0.0f;
     float transmittedBlue = 0.0f;
     float transmission = 1.0f;
-    std::int32_t edgeFlag = 0;
+    std::int16_t edgeFlag = 0;
+    // 1 when the pixel's one-sample evaluation hits paint. The edge tests of the pixel and its neighbours
+    // read it: an edge pixel's coverage is that of its finer sampling.
+    std::int16_t oneSampleHit = 0;
 
     // Every field but the normal back to its reset value.
     void Reset();
@@ -285,6 +289,8 @@ public:
     // The bounds of a stored metaball; the empty rectangle for an id the store does not hold.
     UpdateRect MetaballBounds(std::int32_t id) const;
     float BaseHeight(float x, float y, float window) const;
+    // True when a metaball centred at (x, y) lies on the canvas: deposition and loading take no other.
+    bool HoldsCentre(float x, float y) const;
     void BeginOperation();
     void EndOperation();
 
@@ -303,7 +309,7 @@ public:
     // `bandDone` gets the rows whose picture is final. The result equals one Render of the rectangle.
     ResultCode RenderInBands(UpdateRect& rect, std::int32_t bandRows,
                              const std::function<void(const UpdateRect& done)>& bandDone);
-    // The same, going up from row `firstRow` (clamped to the rectangle) to the top first, then down from
+    // The same, going up from row `firstRow` (clamped to the rows the render reaches) to the top first, then down from
     // there to the bottom: the rows a viewer looks at come first. The result is the same.
     ResultCode RenderInBands(UpdateRect& rect, std::int32_t bandRows,
                              const std::function<void(const UpdateRect& done)>& bandDone,

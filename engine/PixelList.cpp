@@ -165,9 +165,13 @@ ResultCode PixelList::Insert(const PixelEntry& entry, PixelArena& arena) {
         }
         MoveTo(grown, newCapacity, arena);
     }
-    // Descending order of top; an equal top goes after the older entries.
+    // Descending order of top, on an equal top the older first: where depositing every metaball afresh
+    // in the order of their ids puts it. A new metaball goes after all its equals; a moved one back
+    // among them, so that moving paint and moving it back, or opening the saved painting, sums the
+    // same fields in the same order.
     std::int32_t position = 0;
-    while (position < count && !(entries[position].top < entry.top)) {
+    while (position < count && !(entries[position].top < entry.top ||
+                                 (entries[position].top == entry.top && entries[position].id > entry.id))) {
         ++position;
     }
     std::copy_backward(entries + position, entries + count, entries + count + 1);

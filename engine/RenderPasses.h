@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/PaintCanvas.h"
 #include "engine/RowScheduler.h"
@@ -69,12 +70,69 @@ void ForEachTile(const UpdateRect& bounds, std::int32_t threads, SpanPass&& span
     RunPieces(tiles, threads, piece);
 }
 
+// The pixels a render of `bounds` evaluates afresh, those of `bounds` whose dirty flag is 1, and the
+// pixels near them, whose results read theirs. `bounds` must lie on the canvas.
+class ChangedPixels {
+public:
+    // The farthest Within is asked about.
+    static constexpr std::int32_t MaxReach = 2;
+
+    ChangedPixels(const PaintCanvas& canvas, const UpdateRect& bounds);
+
+    // The pixel is evaluated afresh.
+    bool At(std::int32_t x, std::int32_t y) const {
+        return x >= bounds_.x0 && x <= bounds_.x1 && y >= bounds_.y0 && y <= bounds_.y1 && Flag(x, y);
+    }
+    // A pixel evaluated afresh lies in the square of `reach` (at most MaxReach) pixels around this one,
+    // itself included.
+    bool Within(std::int32_t x, std::int32_t y, std::int32_t reach) const {
+        if (allMarked_) {
+            return x >= bounds_.x0 - reach && x <= bounds_.x1 + reach && y >= bounds_.y0 - reach &&
+                   y <= bounds_.y1 + reach;
+        }
+        if (!distance_.empty()) {
+            return x >= area_.x0 && x <= area_.x1 && y >= area_.y0 && y <= area_.y1 &&
+                   distance_[AreaIndex(x, y)] <= reach;
+        }
+        return Search(x, y, reach);
+    }
+
+private:
+    bool Flag(std::int32_t x, std::int32_t y) const {
+        return flags_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                      static_cast<std::size_t>(x)] == 1;
+    }
+    std::size_t AreaIndex(std::int32_t x, std::int32_t y) const {
+        return static_cast<std::size_t>(y - area_.y0) * static_cast<std::size_t>(area_.x1 - area_.x0 + 1) +
+               static_cast<std::size_t>(x - area_.x0);
+    }
+    // Within by looking at the flags around the pixel.
+    bool Search(std::int32_t x, std::int32_t y, std::int32_t reach) const;
+
+    const std::uint8_t* flags_;
+    std::int32_t width_;
+    UpdateRect bounds_;
+    // Every pixel of `bounds_` is evaluated afresh (a whole canvas, an undo, a dab on its own).
+    bool allMarked_ = true;
+    // Otherwise, over `area_` (the bounds and MaxReach pixels around them): how far the nearest pixel
+    // evaluated afresh lies along the farther axis, MaxReach + 1 for farther. Empty when that memory
+    // is not to be had.
+    UpdateRect area_;
+    std::vector<std::uint8_t> distance_;
+};
+
+// Writes the rendered bytes of the pixels of `rect` that lie within `reach` of a pixel `changed`
+// re-evaluates (Compose: the pixels of `rect` whose dirty flag is 1).
+void ComposePixels(PaintCanvas& canvas, const UpdateRect& rect, const ChangedPixels& changed,
+                   std::int32_t reach);
+
 // Recomputes the surface record of one pixel from `samples` × `samples` samples. `centreKnown`: the
-// record holds the pixel's one-sample result of this very render.
+// record holds the pixel's one-sample result over its present paint.
 void UpdatePixel(PaintCanvas& canvas, std::int32_t col, std::int32_t row, std::int32_t samples,
                  bool centreKnown);
 
-// True when the 3 × 3 block around the pixel holds both painted and bare pixels.
+// True when the 3 × 3 block around the pixel holds pixels whose one-sample evaluation hits paint and
+// pixels where it does not.
 bool IsEdgePixel(const PaintCanvas& canvas, std::int32_t col, std::int32_t row);
 
 // The surface normal of a painted pixel from its neighbours' heights.

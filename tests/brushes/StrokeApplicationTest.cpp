@@ -28,7 +28,9 @@ TEST_F(StrokeApplication, ClickOnlyFreehandStrokeStampsOneDab) {
     EXPECT_EQ(view.busyBegun, 0);
     EXPECT_TRUE(view.progress.empty());
     ASSERT_EQ(view.ValidBlits(), 1);
-    UpdateRect expected = PaintCanvas::MetaballBounds(m);
+    // The dab's bounds, with the two pixels around them whose edge test, normal and picture read it.
+    const UpdateRect bounds = PaintCanvas::MetaballBounds(m);
+    UpdateRect expected = UpdateRect::Make(bounds.x0 - 2, bounds.y0 - 2, bounds.x1 + 2, bounds.y1 + 2);
     expected.Clamp(Size, Size);
     EXPECT_EQ(view.blits[0], expected);
     EXPECT_EQ(view.modifiedCount, 1);
@@ -227,6 +229,23 @@ TEST_F(StrokeApplication, StirTurnsClockwiseByDistanceAndLeavesTheRimAlone) {
     EXPECT_EQ(rec.oldPositions[1], (Position3{37.5f, 32.5f, r[1].z}));
     EXPECT_EQ(rec.newPositions[1], (Position3{r[1].x, r[1].y, r[1].z}));
     EXPECT_EQ(view.modifiedCount, 1);
+}
+
+TEST_F(StrokeApplication, StirKeepsPaintWhoseCentreWouldLeaveTheCanvas) {
+    // Up and to the right of the stir's centre, half a pixel from the right edge: the clockwise turn
+    // would carry it past x = 64, and a document keeps no paint centred off the canvas.
+    Deposit(63.5f, 60.5f, 2.0f);
+    Deposit(50.5f, 40.5f, 2.0f);
+    UseBrush(BrushKind::Stir, PathKind::Freehand, 80.0f);
+    Send(E::ButtonDown, 40, 23); // canvas (40.5, 40.5)
+    Send(E::ButtonUp, 40, 23);
+
+    const auto& r = canvas.store->records;
+    EXPECT_EQ(r[0].x, 63.5f);
+    EXPECT_EQ(r[0].y, 60.5f);
+    EXPECT_LT(r[1].y, 40.5f) << "paint well inside the canvas turns";
+    ASSERT_EQ(recorder.records.size(), 1u);
+    EXPECT_EQ(recorder.records[0].ids, (std::vector<std::int32_t>{1}));
 }
 
 TEST_F(StrokeApplication, EyedropperOnWhiteTakesLightnessOneAndChangesNothing) {

@@ -77,9 +77,9 @@ TEST_F(StrokeEndToEnd, FreehandDragPaintsShowsItsRectanglesAndLeavesOneUndoEntry
     EXPECT_EQ(view.modifiedCount, 9);
     ASSERT_EQ(view.ValidBlits(), 9);
     for (const UpdateRect& r : view.blits) {
-        // Each dab shows no more than its own neighbourhood.
-        EXPECT_LE(r.x1 - r.x0, 12);
-        EXPECT_LE(r.y1 - r.y0, 12);
+        // Each dab shows no more than its own neighbourhood: its bounds and the two pixels around them.
+        EXPECT_LE(r.x1 - r.x0, 16);
+        EXPECT_LE(r.y1 - r.y0, 16);
     }
     ExpectChangesOnlyInsideBlits(before);
 

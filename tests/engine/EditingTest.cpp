@@ -207,6 +207,31 @@ TEST_F(Editing, MoveLeavesOneEntryInEveryPixelReachedAndNoneElsewhere) {
     EXPECT_EQ(canvas.newPositions.size(), 4u);
 }
 
+TEST_F(Editing, AMetaballMovedBackTakesItsPlaceAmongItsEqualsAgain) {
+    // Three alike metaballs at one place have equal tops at every pixel; a list holds equals oldest
+    // first, as opening the painting deposits them, so moving one away and back leaves every sum of
+    // fields in the same order.
+    ASSERT_EQ(canvas.Create(30, 30), Result::Success);
+    const Metaball alike = Ball(10.5f, 10.5f, 0.0f, 2.0f, 4.0f);
+    PaintDab(canvas, {alike, alike, alike});
+    canvas.BeginOperation();
+    for (const std::int32_t id : {0, 1}) {
+        SCOPED_TRACE(id);
+        UpdateRect oldRect;
+        UpdateRect newRect;
+        ASSERT_EQ(canvas.MoveMetaball(id, 20.5f, 20.5f, 0.0f, oldRect, newRect), 1);
+        ASSERT_EQ(canvas.MoveMetaball(id, 10.5f, 10.5f, 0.0f, oldRect, newRect), 1);
+        for (int y = 7; y <= 13; ++y) {
+            for (int x = 7; x <= 13; ++x) {
+                const PixelList& list = canvas.grid->At(x, y);
+                ASSERT_EQ(list.count, 3) << x << "," << y;
+                EXPECT_EQ((Ids{list.entries[0].id, list.entries[1].id, list.entries[2].id}), (Ids{0, 1, 2}))
+                    << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(Editing, MovedPaintIsRenderedAtItsNewPlace) {
     ASSERT_EQ(canvas.Create(60, 60), Result::Success);
     PaintDab(canvas, {Ball(15.5f, 15.5f, 0.0f, 5.0f, 10.0f)});

@@ -15,6 +15,7 @@
 
 namespace {
 
+using enginetest::Ball;
 using enginetest::PaintDab;
 
 constexpr std::int32_t kWidth = 80;
@@ -304,6 +305,59 @@ TEST(BandedRender, StartingAtAnyRowEqualsOneRenderOfTheWholeCanvas) {
                 EXPECT_EQ(banded.renderedImage.data, whole.renderedImage.data);
                 EXPECT_TRUE(SameSurface(banded, whole));
             }
+        }
+    }
+}
+
+// Two dabs of a committed path: added first, then rendered once over their union with only their own
+// rectangles marked.
+UpdateRect PaintTwoDabs(PaintCanvas& canvas, std::int32_t bandRows, std::vector<UpdateRect>* bands) {
+    canvas.BeginOperation();
+    UpdateRect a;
+    UpdateRect b;
+    canvas.AddMetaballs({Ball(20.5f, 20.5f, canvas.BaseHeight(20.5f, 20.5f, 2.0f), 3.0f, 6.0f)}, a);
+    canvas.AddMetaballs({Ball(47.5f, 33.5f, canvas.BaseHeight(47.5f, 33.5f, 2.0f), 4.0f, 7.0f)}, b);
+    UpdateRect total = a;
+    total.Union(b);
+    canvas.MarkDirty(total, 0);
+    canvas.MarkDirty(a, 1);
+    canvas.MarkDirty(b, 1);
+    canvas.RenderInBands(total, bandRows, [&](const UpdateRect& done) {
+        if (bands != nullptr) {
+            bands->push_back(done);
+        }
+    });
+    canvas.EndOperation();
+    return total;
+}
+
+TEST(BandedRender, OfAPartlyMarkedRectangleEqualsOneRenderOfItAndReportsEveryRowOnce) {
+    const Scene scene{Paint::Mixed, true, true, "banded"};
+    for (const std::int32_t threads : {1, 3}) {
+        PaintCanvas whole;
+        whole.renderThreads = threads;
+        PaintScene(whole, scene);
+        const UpdateRect rendered = PaintTwoDabs(whole, 0, nullptr);
+        // The union of the dabs' bounds (13..27 and 39..55 across, 13..27 and 25..41 up), with the two
+        // pixels around it whose results read it.
+        EXPECT_EQ(rendered, UpdateRect::Make(11, 11, 57, 43));
+        for (const std::int32_t bandRows : {1, 4, 9}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, bands of " << bandRows);
+            PaintCanvas banded;
+            banded.renderThreads = threads;
+            PaintScene(banded, scene);
+            std::vector<UpdateRect> bands;
+            EXPECT_EQ(PaintTwoDabs(banded, bandRows, &bands), rendered);
+            std::int32_t nextRow = rendered.y0;
+            for (const UpdateRect& done : bands) {
+                EXPECT_EQ(done.y0, nextRow);
+                EXPECT_EQ(done.x0, rendered.x0);
+                EXPECT_EQ(done.x1, rendered.x1);
+                nextRow = done.y1 + 1;
+            }
+            EXPECT_EQ(nextRow, rendered.y1 + 1);
+            EXPECT_EQ(banded.renderedImage.data, whole.renderedImage.data);
+            EXPECT_TRUE(SameSurface(banded, whole));
         }
     }
 }

@@ -40,7 +40,9 @@ protected:
 
 TEST_F(SurfaceEvaluation, SingleOpaqueWhiteMetaballGivesItsSphereAndShade) {
     const UpdateRect rect = PaintDab(canvas, {Ball(50.5f, 50.5f, 0.0f, 6.0f, 12.0f)});
-    EXPECT_EQ(rect, UpdateRect::Make(37, 37, 63, 63));
+    // The metaball's bounds, with the two pixels around them whose edge test, normal and picture read
+    // them.
+    EXPECT_EQ(rect, UpdateRect::Make(35, 35, 65, 65));
     EXPECT_FLOAT_EQ(canvas.grid->At(50, 50).entries[0].top, std::sqrt(143.5f));
 
     const SurfaceRecord& centre = canvas.Surface(50, 50);
@@ -107,16 +109,21 @@ TEST_F(SurfaceEvaluation, ErasedMetaballsLeaveNoSurface) {
     canvas.BeginOperation();
     UpdateRect erased;
     ASSERT_EQ(canvas.EraseIds({0, 1}, erased), 1);
+    const UpdateRect listed = erased;
     canvas.Render(erased);
     canvas.EndOperation();
+    EXPECT_EQ(erased, rect);
     for (int y = rect.y0; y <= rect.y1; ++y) {
         for (int x = rect.x0; x <= rect.x1; ++x) {
             const SurfaceRecord& record = canvas.Surface(x, y);
             EXPECT_EQ(record.coverage, 0.0f);
             EXPECT_EQ(record.surfaceZ, 0.0f);
-            EXPECT_EQ(record.red, 0.0f);
-            EXPECT_EQ(record.highlight, 0.0f);
             EXPECT_EQ(canvas.paintedMask[canvas.PixelIndex(x, y)], 0);
+            if (x >= listed.x0 && x <= listed.x1 && y >= listed.y0 && y <= listed.y1) {
+                // Evaluated again, and found nothing.
+                EXPECT_EQ(record.red, 0.0f);
+                EXPECT_EQ(record.highlight, 0.0f);
+            }
             const std::uint8_t* shown = enginetest::RenderedPixel(canvas, x, y);
             EXPECT_EQ(shown[0], 90);
             EXPECT_EQ(shown[1], 60);
@@ -176,7 +183,8 @@ TEST_F(SurfaceEvaluation, RenderClampsItsRectangleAndSkipsCleanPixels) {
     canvas.MarkDirty(UpdateRect::Make(50, 50, 50, 50), 0);
     UpdateRect rect = UpdateRect::Make(-10, 40, 60, 200);
     EXPECT_EQ(canvas.Render(rect), Result::Success);
-    EXPECT_EQ(rect, UpdateRect::Make(0, 40, 60, 99));
+    // Clamped, with the two pixels around it whose picture reads it.
+    EXPECT_EQ(rect, UpdateRect::Make(0, 38, 62, 99));
     EXPECT_EQ(canvas.pendingRect, rect);
     EXPECT_EQ(canvas.Surface(50, 50).coverage, 0.0f);
     EXPECT_EQ(canvas.Surface(51, 50).coverage, 1.0f);
@@ -245,16 +253,20 @@ TEST_F(Normals, SlopeTiltsTheNormalAgainstTheRise) {
     EXPECT_NEAR(canvas.Surface(0, 0).normal.z, 1.0f / std::sqrt(10.0f), 1e-6f);
 }
 
-TEST(EdgeTest, NeedsPaintedAndBarePixelsInTheBlock) {
+TEST(EdgeTest, NeedsPixelsWhereOneSampleHitsAndPixelsWhereItMissesInTheBlock) {
     PaintCanvas canvas;
     ASSERT_EQ(canvas.Create(5, 5), Result::Success);
     EXPECT_FALSE(IsEdgePixel(canvas, 2, 2));
-    canvas.Surface(0, 0).coverage = 1.0f;
+    canvas.Surface(0, 0).oneSampleHit = 1;
     EXPECT_TRUE(IsEdgePixel(canvas, 1, 1));
     EXPECT_TRUE(IsEdgePixel(canvas, 0, 0));
     EXPECT_FALSE(IsEdgePixel(canvas, 2, 2));
+    // The coverage an edge pixel keeps from its nine samples is not what its neighbours test: a render
+    // of the whole canvas tests every pixel before it samples any more finely.
+    canvas.Surface(4, 4).coverage = 1.0f / 9.0f;
+    EXPECT_FALSE(IsEdgePixel(canvas, 3, 3));
     for (SurfaceRecord& record : canvas.surface) {
-        record.coverage = 0.5f;
+        record.oneSampleHit = 1;
     }
     EXPECT_FALSE(IsEdgePixel(canvas, 0, 0));
     EXPECT_FALSE(IsEdgePixel(canvas, 2, 2));

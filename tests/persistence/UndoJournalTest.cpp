@@ -117,8 +117,10 @@ TEST_F(UndoJournalTest, UndoingAnAddErasesItsMetaballsAndRedrawsOnlyTheirBounds)
     for (std::int32_t id : ids) {
         EXPECT_EQ(canvas.store->records[static_cast<std::size_t>(id)].state, MetaballErased);
     }
-    UpdateRect expected = canvas.MetaballBounds(ids[0]);
-    expected.Union(canvas.MetaballBounds(ids[1]));
+    UpdateRect bounds = canvas.MetaballBounds(ids[0]);
+    bounds.Union(canvas.MetaballBounds(ids[1]));
+    // With the two pixels around them whose edge test, normal and picture read them.
+    UpdateRect expected = UpdateRect::Make(bounds.x0 - 2, bounds.y0 - 2, bounds.x1 + 2, bounds.y1 + 2);
     expected.Clamp(canvas.width, canvas.height);
     EXPECT_EQ(rect, expected);
     EXPECT_EQ(canvas.renderedImage.data, before.data);
@@ -286,7 +288,9 @@ TEST_F(UndoJournalTest, RecolourStepsPutColoursBackClampedToTheUnitRange) {
     EXPECT_EQ(m.red, 1.0f);
     EXPECT_EQ(m.green, 0.0f);
     EXPECT_EQ(m.blue, 0.25f);
-    UpdateRect expected = canvas.MetaballBounds(ids[0]);
+    // Its bounds, with the two pixels around them whose edge test, normal and picture read them.
+    const UpdateRect bounds = canvas.MetaballBounds(ids[0]);
+    UpdateRect expected = UpdateRect::Make(bounds.x0 - 2, bounds.y0 - 2, bounds.x1 + 2, bounds.y1 + 2);
     expected.Clamp(64, 48);
     EXPECT_EQ(rect, expected);
 

@@ -456,6 +456,62 @@ TEST_F(NurimokoSampleTest, RandomStrokesComeFirstAndAreTheSameOnEveryRun) {
     EXPECT_FLOAT_EQ(then.back().innerRadius, 5.0f);
 }
 
+TEST_F(NurimokoSampleTest, ThePicturePaintedIsThePictureItsDocumentShowsWhenOpened) {
+    // Random strokes, a spray drag whose dabs lie side by side, and the kinds that work on paint there.
+    const std::vector<std::string> strokes = {"--canvas",
+                                              "200x120",
+                                              "--clock",
+                                              "11",
+                                              "--random-strokes",
+                                              "6",
+                                              "--brush",
+                                              "spray",
+                                              "--points",
+                                              "60,60 120,60",
+                                              "--stroke",
+                                              "--brush",
+                                              "eraser",
+                                              "--brush-size",
+                                              "30",
+                                              "--points",
+                                              "30,30 100,70 170,90",
+                                              "--stroke",
+                                              "--brush",
+                                              "recolour",
+                                              "--colour",
+                                              "20,160,90",
+                                              "--points",
+                                              "40,100 110,50 180,20",
+                                              "--stroke",
+                                              "--brush",
+                                              "stir",
+                                              "--points",
+                                              "90,30 110,60 130,90 110,100"};
+    std::vector<std::string> toPicture = strokes;
+    toPicture.insert(toPicture.end(), {"--out", (dir / "painted.bmp").string()});
+    ASSERT_EQ(Run(toPicture), 0) << err;
+    Document("painted", strokes);
+
+    PaintCanvas opened;
+    ASSERT_EQ(opened.LoadPaintFile((dir / "painted.mb").string()), Result::Success);
+    opened.antiAliasing = 1;
+    UpdateRect whole = UpdateRect::Make(0, 0, opened.width - 1, opened.height - 1);
+    ASSERT_EQ(opened.Render(whole), Result::Success);
+    RasterImage painted;
+    ASSERT_EQ(LoadBmpFile(painted, (dir / "painted.bmp").string()), Result::Success);
+    ASSERT_EQ(painted.width, opened.width);
+    ASSERT_EQ(painted.height, opened.height);
+    std::int32_t differing = 0;
+    for (std::int32_t y = 0; y < painted.height; ++y) {
+        for (std::int32_t x = 0; x < painted.width; ++x) {
+            differing +=
+                std::memcmp(painted.PixelAt(x, y), opened.renderedImage.PixelAt(x, y), 3) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the painted picture that the opened document shows otherwise";
+    EXPECT_NE(painted.data, opened.backgroundImage.data);
+}
+
 TEST_F(NurimokoSampleTest, ArcGoesTheShorterWayRoundFromItsStart) {
     // Centre 100,50, start 140,50 (angle 0), end 100,90 (angle 90): a quarter turn anticlockwise.
     struct Case {
