@@ -48,6 +48,10 @@ QString ExecutableFolder() {
 }
 } // namespace
 
+QString MachineDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
 ResultCode CheckNewCanvasSize(std::int32_t width, std::int32_t height) {
     if (width < 1 || height < 1) {
         return Result::BelowMinimum;
@@ -127,7 +131,7 @@ void COvaneView::InitialUpdate() {
         options_.undoFolder.isEmpty() ? ExecutableFolder() + QStringLiteral("/UNDO") : options_.undoFolder;
     QString fallback = options_.undoFallbackFolder;
     if (fallback.isEmpty()) {
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        const QString data = MachineDataFolder();
         if (!data.isEmpty()) {
             fallback = data + QStringLiteral("/UNDO");
         }
