@@ -286,7 +286,8 @@ void COvaneView::NewFromImageFileCommand() {
     }
     // いいえ to the memory question returns to the file dialog.
     for (;;) {
-        const QString path = prompts_->OpenFileName(QtFileFilter(ShellText::PictureFilter));
+        const QString path = prompts_->OpenFileName(QString::fromUtf8(ShellText::NewFromImageTitle),
+                                                    QtFileFilter(ShellText::PictureFilter));
         if (path.isEmpty() || NewFromImageFile(path)) {
             return;
         }
@@ -328,7 +329,8 @@ void COvaneView::OpenCommand(const QString& givenPath) {
     }
     QString path = givenPath;
     if (path.isEmpty()) {
-        path = prompts_->OpenFileName(QtFileFilter(ShellText::PaintOpenFilter));
+        path = prompts_->OpenFileName(QString::fromUtf8(ShellText::OpenTitle),
+                                      QtFileFilter(ShellText::PaintOpenFilter));
     }
     // A cancelled dialog opens nothing: the painting and its history stay as they are.
     if (path.isEmpty()) {
@@ -402,9 +404,9 @@ void COvaneView::SaveAsCommand() {
 bool COvaneView::SaveFlow(const QString& givenPath) {
     QString path = givenPath;
     if (path.isEmpty()) {
-        path = prompts_->SaveFileName(DefaultFileName(std::time(nullptr)),
-                                      QString::fromUtf8(ShellText::PaintExtension),
-                                      QtFileFilter(ShellText::PaintSaveFilter));
+        path = prompts_->SaveFileName(
+            QString::fromUtf8(ShellText::SaveAsTitle), DefaultFileName(std::time(nullptr)),
+            QString::fromUtf8(ShellText::PaintExtension), QtFileFilter(ShellText::PaintSaveFilter));
         if (path.isEmpty()) {
             return false;
         }
@@ -427,9 +429,9 @@ bool COvaneView::SaveFlow(const QString& givenPath) {
 // ---- Pictures ----
 
 void COvaneView::SavePictureCommand() {
-    const QString path = prompts_->SaveFileName(DefaultFileName(std::time(nullptr)),
-                                                QString::fromUtf8(ShellText::PictureExtension),
-                                                QtFileFilter(ShellText::PictureFilter));
+    const QString path = prompts_->SaveFileName(
+        QString::fromUtf8(ShellText::SavePictureTitle), DefaultFileName(std::time(nullptr)),
+        QString::fromUtf8(ShellText::PictureExtension), QtFileFilter(ShellText::PictureFilter));
     if (path.isEmpty()) {
         return;
     }

@@ -26,13 +26,13 @@ public:
     // The question before a new canvas that needs much of the machine's memory: はい or いいえ (the
     // default button; Esc and the close box mean いいえ too).
     virtual PromptAnswer AskLargeCanvas(const QString& text) = 0;
-    // An open dialog for an existing file; empty when cancelled.
-    virtual QString OpenFileName(const QString& filter) = 0;
-    // A save dialog that asks before overwriting (ReplaceQuestion; いいえ goes back to the dialog); empty
-    // when cancelled. A name without an extension, or with one the chosen file type does not write, gets
-    // the type's extension (CompleteSaveName) before it is asked about.
-    virtual QString SaveFileName(const QString& defaultName, const QString& defaultExtension,
-                                 const QString& filter) = 0;
+    // An open dialog for an existing file, with its title; empty when cancelled.
+    virtual QString OpenFileName(const QString& title, const QString& filter) = 0;
+    // A save dialog with its title that asks before overwriting (ReplaceQuestion; いいえ goes back to the
+    // dialog); empty when cancelled. A name without an extension, or with one the chosen file type does not
+    // write, gets the type's extension (CompleteSaveName) before it is asked about.
+    virtual QString SaveFileName(const QString& title, const QString& defaultName,
+                                 const QString& defaultExtension, const QString& filter) = 0;
     // The new-image dialog; true on OK with the size it returned.
     virtual bool AskNewImageSize(std::int32_t& width, std::int32_t& height) = 0;
     virtual void ShowInformation(const PaintCanvas& canvas) = 0;
@@ -67,8 +67,8 @@ public:
     PromptAnswer AskSave(const QString& text) override;
     PromptAnswer AskRestore(const QString& text) override;
     PromptAnswer AskLargeCanvas(const QString& text) override;
-    QString OpenFileName(const QString& filter) override;
-    QString SaveFileName(const QString& defaultName, const QString& defaultExtension,
+    QString OpenFileName(const QString& title, const QString& filter) override;
+    QString SaveFileName(const QString& title, const QString& defaultName, const QString& defaultExtension,
                          const QString& filter) override;
     bool AskNewImageSize(std::int32_t& width, std::int32_t& height) override;
     void ShowInformation(const PaintCanvas& canvas) override;

@@ -9,6 +9,7 @@
 class FakePrompts : public ShellPrompts {
 public:
     struct SaveDialogCall {
+        QString title;
         QString defaultName;
         QString extension;
         QString filter;
@@ -23,6 +24,7 @@ public:
     std::deque<PromptAnswer> largeCanvasAnswers; // empty: いいえ, the default button
     std::deque<QString> openPaths;               // chosen in the open dialog in turn before openPath
     QString openPath;                            // empty: the open dialog is cancelled
+    QStringList openTitles;
     QStringList openFilters;
     QString savePath; // empty: the save dialog is cancelled
     std::vector<SaveDialogCall> saveDialogs;
@@ -71,7 +73,8 @@ public:
         largeCanvasAnswers.pop_front();
         return a;
     }
-    QString OpenFileName(const QString& filter) override {
+    QString OpenFileName(const QString& title, const QString& filter) override {
+        openTitles << title;
         openFilters << filter;
         if (!openPaths.empty()) {
             const QString path = openPaths.front();
@@ -80,9 +83,9 @@ public:
         }
         return openPath;
     }
-    QString SaveFileName(const QString& defaultName, const QString& extension,
+    QString SaveFileName(const QString& title, const QString& defaultName, const QString& extension,
                          const QString& filter) override {
-        saveDialogs.push_back({defaultName, extension, filter});
+        saveDialogs.push_back({title, defaultName, extension, filter});
         return savePath;
     }
     bool AskNewImageSize(std::int32_t& width, std::int32_t& height) override {
