@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "NurimokoVersion.h"
 #include "app/CMainFrame.h"
 #include "app/COvaneView.h"
 #include "app/CommandTable.h"
@@ -11,6 +12,7 @@
 
 COvaneApp::COvaneApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("nurimoko"));
+    setApplicationVersion(QStringLiteral(NURIMOKO_VERSION));
     setApplicationDisplayName(QString());
     setDesktopFileName(QString::fromLatin1(DesktopFileName));
     InstallJapaneseTranslations(*this);

@@ -51,6 +51,10 @@ QString ExecutableFolder() {
 }
 } // namespace
 
+QString MachineDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
 ResultCode CheckNewCanvasSize(std::int32_t width, std::int32_t height) {
     if (width < 1 || height < 1) {
         return Result::BelowMinimum;
@@ -131,7 +135,7 @@ void COvaneView::InitialUpdate() {
         options_.undoFolder.isEmpty() ? ExecutableFolder() + QStringLiteral("/UNDO") : options_.undoFolder;
     QString fallback = options_.undoFallbackFolder;
     if (fallback.isEmpty()) {
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        const QString data = MachineDataFolder();
         if (!data.isEmpty()) {
             fallback = data + QStringLiteral("/UNDO");
         }
@@ -169,7 +173,8 @@ void COvaneView::InitialUpdate() {
         // Its picture files are chosen where the program's other file dialogs start.
         canvasDialog_->chooseBitmapFile = [this] {
             const QString path =
-                prompts_->OpenFileName(QtFileFilter(ShellText::PictureFilter), DialogFolder());
+                prompts_->OpenFileName(QString::fromUtf8(ShellText::OpenTitle),
+                                       QtFileFilter(ShellText::PictureFilter), DialogFolder());
             RememberDialogFolder(path);
             return path;
         };

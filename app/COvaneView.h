@@ -45,13 +45,20 @@ struct GridSettings {
     std::int32_t snap = 1;
 };
 
+// The user's folder for the program's working files that belong to this machine, large and short-lived:
+// the undo steps (where the executable's folder cannot take them) and the recovery copies. On Windows
+// the local application data folder (%LOCALAPPDATA%\nurimoko), never the roaming profile that Windows
+// copies between machines at every sign-in; elsewhere the user's data folder
+// ($XDG_DATA_HOME/nurimoko). Empty when the system names none.
+QString MachineDataFolder();
+
 // Where the view keeps its files; empty entries take the places beside the executable.
 struct ViewOptions {
     QString undoFolder;         // default: "UNDO" beside the executable
-    QString undoFallbackFolder; // default: "UNDO" in the user's application data folder
+    QString undoFallbackFolder; // default: "UNDO" in MachineDataFolder()
     QString settingsPath;       // default: the settings file beside the executable
     bool createDialogs = true;  // the tool box and the canvas dialog
-    QString recoveryFolder;     // default: "recovery" in the user's application data folder
+    QString recoveryFolder;     // default: "recovery" in MachineDataFolder()
     // Seconds between recovery copies, 0 for none; below 0: NURIMOKO_RECOVERY_SECONDS, else two minutes.
     qint64 recoverySeconds = -1;
     // Milliseconds for the recovery schedule; default: a steady clock.

@@ -288,7 +288,8 @@ void COvaneView::NewFromImageFileCommand() {
     }
     // いいえ to the memory question returns to the file dialog.
     for (;;) {
-        const QString path = prompts_->OpenFileName(QtFileFilter(ShellText::PictureFilter), DialogFolder());
+        const QString path = prompts_->OpenFileName(QString::fromUtf8(ShellText::NewFromImageTitle),
+                                                    QtFileFilter(ShellText::PictureFilter), DialogFolder());
         RememberDialogFolder(path);
         if (path.isEmpty() || NewFromImageFile(path)) {
             return;
@@ -334,7 +335,8 @@ void COvaneView::OpenCommand(const QString& givenPath) {
     }
     QString path = givenPath;
     if (path.isEmpty()) {
-        path = prompts_->OpenFileName(QtFileFilter(ShellText::PaintOpenFilter), DialogFolder());
+        path = prompts_->OpenFileName(QString::fromUtf8(ShellText::OpenTitle),
+                                      QtFileFilter(ShellText::PaintOpenFilter), DialogFolder());
         RememberDialogFolder(path);
     }
     // A cancelled dialog opens nothing: the painting and its history stay as they are.
@@ -417,7 +419,8 @@ void COvaneView::SaveAsCommand() {
 bool COvaneView::SaveFlow(const QString& givenPath) {
     QString path = givenPath;
     if (path.isEmpty()) {
-        path = prompts_->SaveFileName(DefaultFileName(std::time(nullptr)),
+        path = prompts_->SaveFileName(QString::fromUtf8(ShellText::SaveAsTitle),
+                                      DefaultFileName(std::time(nullptr)),
                                       QString::fromUtf8(ShellText::PaintExtension),
                                       QtFileFilter(ShellText::PaintSaveFilter), DialogFolder());
         if (path.isEmpty()) {
@@ -450,7 +453,8 @@ bool COvaneView::SaveFlow(const QString& givenPath) {
 // ---- Pictures ----
 
 void COvaneView::SavePictureCommand() {
-    const QString path = prompts_->SaveFileName(DefaultFileName(std::time(nullptr)),
+    const QString path = prompts_->SaveFileName(QString::fromUtf8(ShellText::SavePictureTitle),
+                                                DefaultFileName(std::time(nullptr)),
                                                 QString::fromUtf8(ShellText::PictureExtension),
                                                 QtFileFilter(ShellText::PictureFilter), DialogFolder());
     if (path.isEmpty()) {

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include "app/COvaneView.h"
@@ -37,7 +36,7 @@ qint64 COvaneView::RecoveryNow() const {
 void COvaneView::StartRecovery() {
     QString folder = options_.recoveryFolder;
     if (folder.isEmpty()) {
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        const QString data = MachineDataFolder();
         if (data.isEmpty()) {
             return;
         }
@@ -47,9 +46,9 @@ void COvaneView::StartRecovery() {
     if (seconds < 0) {
         seconds = RecoveryIntervalSeconds(qgetenv("NURIMOKO_RECOVERY_SECONDS").constData());
     }
-    recovery_ = std::make_unique<RecoveryStore>(folder.toUtf8().toStdString(),
-                                                QCoreApplication::applicationPid(),
-                                                QDateTime::currentMSecsSinceEpoch());
+    recovery_ =
+        std::make_unique<RecoveryStore>(folder.toUtf8().toStdString(), QCoreApplication::applicationPid(),
+                                        QDateTime::currentMSecsSinceEpoch());
     recoverySchedule_ = std::make_unique<RecoverySchedule>(seconds * 1000, RecoveryNow());
     if (recoverySchedule_->Enabled()) {
         recoveryTimer_ = new QTimer(this);

@@ -43,12 +43,13 @@ public:
     PromptAnswer AskLargeCanvas(const QString& text) override {
         return Waiting([&] { return inner_->AskLargeCanvas(text); });
     }
-    QString OpenFileName(const QString& filter, const QString& folder) override {
-        return Waiting([&] { return inner_->OpenFileName(filter, folder); });
+    QString OpenFileName(const QString& title, const QString& filter, const QString& folder) override {
+        return Waiting([&] { return inner_->OpenFileName(title, filter, folder); });
     }
-    QString SaveFileName(const QString& defaultName, const QString& defaultExtension, const QString& filter,
-                         const QString& folder) override {
-        return Waiting([&] { return inner_->SaveFileName(defaultName, defaultExtension, filter, folder); });
+    QString SaveFileName(const QString& title, const QString& defaultName, const QString& defaultExtension,
+                         const QString& filter, const QString& folder) override {
+        return Waiting(
+            [&] { return inner_->SaveFileName(title, defaultName, defaultExtension, filter, folder); });
     }
     bool AskNewImageSize(std::int32_t& width, std::int32_t& height) override {
         return Waiting([&] { return inner_->AskNewImageSize(width, height); });

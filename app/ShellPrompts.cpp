@@ -96,8 +96,8 @@ PromptAnswer QtShellPrompts::AskLargeCanvas(const QString& text) {
     return AskYesNo(text, NoByDefault, ClearOnYes) ? PromptAnswer::Yes : PromptAnswer::No;
 }
 
-QString QtShellPrompts::OpenFileName(const QString& filter, const QString& folder) {
-    QFileDialog dialog(owner_, QString(), folder, filter);
+QString QtShellPrompts::OpenFileName(const QString& title, const QString& filter, const QString& folder) {
+    QFileDialog dialog(owner_, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -121,12 +121,13 @@ void QtShellPrompts::ClearAfterDialog(QDialog& dialog) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-QString QtShellPrompts::SaveFileName(const QString& defaultName, const QString& defaultExtension,
-                                     const QString& filter, const QString& folder) {
+QString QtShellPrompts::SaveFileName(const QString& title, const QString& defaultName,
+                                     const QString& defaultExtension, const QString& filter,
+                                     const QString& folder) {
     QString name = defaultName;
     QString chosenFilter;
     for (;;) {
-        QFileDialog dialog(owner_, QString(), folder, filter);
+        QFileDialog dialog(owner_, title, folder, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         // The name to be written is known only once it is completed; the question is asked then.

@@ -26,13 +26,15 @@ public:
     // The question before a new canvas that needs much of the machine's memory: はい or いいえ (the
     // default button; Esc and the close box mean いいえ too).
     virtual PromptAnswer AskLargeCanvas(const QString& text) = 0;
-    // An open dialog for an existing file, starting in `folder`; empty when cancelled.
-    virtual QString OpenFileName(const QString& filter, const QString& folder) = 0;
-    // A save dialog that asks before overwriting (ReplaceQuestion; いいえ goes back to the dialog); empty
-    // when cancelled. A name without an extension, or with one no type of the dialog writes, gets the
-    // chosen type's extension (CompleteSaveName) before it is asked about. It starts in `folder`.
-    virtual QString SaveFileName(const QString& defaultName, const QString& defaultExtension,
-                                 const QString& filter, const QString& folder) = 0;
+    // An open dialog for an existing file, with its title, starting in `folder`; empty when cancelled.
+    virtual QString OpenFileName(const QString& title, const QString& filter, const QString& folder) = 0;
+    // A save dialog with its title that asks before overwriting (ReplaceQuestion; いいえ goes back to the
+    // dialog); empty when cancelled. A name without an extension, or with one no type of the dialog
+    // writes, gets the chosen type's extension (CompleteSaveName) before it is asked about. It starts in
+    // `folder`.
+    virtual QString SaveFileName(const QString& title, const QString& defaultName,
+                                 const QString& defaultExtension, const QString& filter,
+                                 const QString& folder) = 0;
     // The new-image dialog; true on OK with the size it returned.
     virtual bool AskNewImageSize(std::int32_t& width, std::int32_t& height) = 0;
     virtual void ShowInformation(const PaintCanvas& canvas) = 0;
@@ -67,9 +69,9 @@ public:
     PromptAnswer AskSave(const QString& text) override;
     PromptAnswer AskRestore(const QString& text) override;
     PromptAnswer AskLargeCanvas(const QString& text) override;
-    QString OpenFileName(const QString& filter, const QString& folder) override;
-    QString SaveFileName(const QString& defaultName, const QString& defaultExtension, const QString& filter,
-                         const QString& folder) override;
+    QString OpenFileName(const QString& title, const QString& filter, const QString& folder) override;
+    QString SaveFileName(const QString& title, const QString& defaultName, const QString& defaultExtension,
+                         const QString& filter, const QString& folder) override;
     bool AskNewImageSize(std::int32_t& width, std::int32_t& height) override;
     void ShowInformation(const PaintCanvas& canvas) override;
     void ShowAbout() override;

@@ -32,6 +32,12 @@ inline constexpr const char* HomepageUrl = NURIMOKO_HOMEPAGE_URL;
 inline constexpr const char* HomepageUrl = "";
 #endif
 
+// The file dialogs' titles: the command each one belongs to.
+inline constexpr const char* OpenTitle = "開く";
+inline constexpr const char* SaveAsTitle = "名前を付けて保存";
+inline constexpr const char* SavePictureTitle = "画像を保存";
+inline constexpr const char* NewFromImageTitle = "画像ファイルから新規作成";
+
 inline constexpr const char* PaintOpenFilter = "MBファイル (*.mb)|*.mb|すべてのﾌｧｲﾙ (*.*)|*.*||";
 inline constexpr const char* PaintSaveFilter = "MBファイル (*.mb)|*.mb|すべてのファイル (*.*)|*.*||";
 // BMP stays first, so it is the type the dialogs start with; PNG is offered beside it.

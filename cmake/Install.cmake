@@ -17,6 +17,9 @@ if(WIN32)
   if(NURIMOKO_MANUAL_PDF)
     install(FILES ${NURIMOKO_MANUAL_PDF} DESTINATION . RENAME "「ヌリモコ」説明書.pdf")
   endif()
+  # The licence and the notices of the libraries linked into the programs.
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.txt DESTINATION .)
   return()
 endif()
 
@@ -53,6 +56,11 @@ endif()
 if(TARGET nurimoko-render)
   install(TARGETS nurimoko-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+
+# The licence (GNU GPL version 3 or later, whose text Debian keeps in /usr/share/common-licenses) and the
+# notices of the libraries the programs use, where Debian looks for them.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${CMAKE_SOURCE_DIR}/packaging/debian/THIRD-PARTY-NOTICES
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # cpack in the build folder makes nurimoko_<version>_<arch>.deb.
 set(CPACK_GENERATOR DEB)

@@ -6,11 +6,9 @@
 #   -DNURIMOKO_MANUAL_PDF=<a Linux build>/「ヌリモコ」説明書.pdf   the manual, typeset by a Linux build
 #   -DNURIMOKO_QT_TRANSLATIONS=<folder with qtbase_ja.qm>          default: the build machine's Qt 6
 
-# Icon and version information.
+# Icon and version information (the tools get theirs in tools/).
 set(NURIMOKO_ICON_FILE ${CMAKE_SOURCE_DIR}/packaging/windows/nurimoko.ico)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/nurimoko.rc.in ${CMAKE_BINARY_DIR}/nurimoko.rc @ONLY)
-target_sources(nurimoko PRIVATE ${CMAKE_BINARY_DIR}/nurimoko.rc)
-set_property(SOURCE ${CMAKE_BINARY_DIR}/nurimoko.rc APPEND PROPERTY OBJECT_DEPENDS ${NURIMOKO_ICON_FILE})
+nurimoko_windows_resources(nurimoko "ヌリモコ" ${NURIMOKO_ICON_FILE})
 
 # A static Qt links only the plugins that are named: the Windows platform and its native style for
 # the program, the offscreen platform for the tests (QT_QPA_PLATFORM=offscreen). Fusion and the plain
@@ -48,17 +46,46 @@ if(NURIMOKO_MANUAL_PDF)
   add_custom_target(nurimoko_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/${manual_name})
 endif()
 
-# The installer nurimoko-setup-<version>.exe.
+# The installer nurimoko-setup-<version>.exe. It takes the programs without their debug information: that
+# stays beside the build as <program>.debug, which the stripped program names (GNU debuglink), so a
+# debugger given both reads a crash of the installed program with its symbols. The licence and the
+# notices get Windows line ends.
 find_program(NURIMOKO_MAKENSIS makensis)
 if(NURIMOKO_MAKENSIS AND NURIMOKO_MANUAL_PDF)
   set(NURIMOKO_SETUP_NAME nurimoko-setup-${PROJECT_VERSION}.exe)
+  set(staged ${CMAKE_BINARY_DIR}/installer)
+  set(staged_files)
+  foreach(target nurimoko nurimoko-render)
+    set(debug ${CMAKE_BINARY_DIR}/${target}.exe.debug)
+    add_custom_command(OUTPUT ${staged}/${target}.exe ${debug}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
+      COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug} $<TARGET_FILE:${target}>
+              ${staged}/${target}.exe
+      DEPENDS ${target}
+      COMMENT "Taking the debug information out of ${target}.exe for the installer"
+      VERBATIM)
+    list(APPEND staged_files ${staged}/${target}.exe)
+  endforeach()
+  foreach(text "LICENSE.txt=${CMAKE_SOURCE_DIR}/LICENSE"
+               "THIRD-PARTY-NOTICES.txt=${CMAKE_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.txt")
+    string(REPLACE "=" ";" text "${text}")
+    list(GET text 0 name)
+    list(GET text 1 source)
+    add_custom_command(OUTPUT ${staged}/${name}
+      COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${staged}/${name} -P ${CMAKE_SOURCE_DIR}/cmake/WindowsLineEnds.cmake
+      DEPENDS ${source} ${CMAKE_SOURCE_DIR}/cmake/WindowsLineEnds.cmake
+      VERBATIM)
+    list(APPEND staged_files ${staged}/${name})
+  endforeach()
   configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/nurimoko.nsi.in ${CMAKE_BINARY_DIR}/nurimoko.nsi @ONLY)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${NURIMOKO_SETUP_NAME}
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${NURIMOKO_MAKENSIS} -V2 -INPUTCHARSET UTF8
-            -DPROGRAM=$<TARGET_FILE:nurimoko> -DRENDER=$<TARGET_FILE:nurimoko-render>
-            -DMANUAL=${CMAKE_BINARY_DIR}/${manual_name} -DICON=${NURIMOKO_ICON_FILE}
+            -DPROGRAM=${staged}/nurimoko.exe -DRENDER=${staged}/nurimoko-render.exe
+            -DMANUAL=${CMAKE_BINARY_DIR}/${manual_name} -DLICENSE=${staged}/LICENSE.txt
+            -DNOTICES=${staged}/THIRD-PARTY-NOTICES.txt -DICON=${NURIMOKO_ICON_FILE}
             -DOUTPUT=${CMAKE_BINARY_DIR}/${NURIMOKO_SETUP_NAME} ${CMAKE_BINARY_DIR}/nurimoko.nsi
-    DEPENDS nurimoko nurimoko-render nurimoko_manual ${CMAKE_BINARY_DIR}/nurimoko.nsi ${NURIMOKO_ICON_FILE}
+    DEPENDS ${staged_files} nurimoko_manual ${CMAKE_BINARY_DIR}/nurimoko.nsi ${NURIMOKO_ICON_FILE}
     COMMENT "Writing the installer ${NURIMOKO_SETUP_NAME}"
     VERBATIM)
   add_custom_target(installer DEPENDS ${CMAKE_BINARY_DIR}/${NURIMOKO_SETUP_NAME})

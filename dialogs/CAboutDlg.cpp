@@ -36,6 +36,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     version->setGeometry(du.Rect(42, 14, 114, 8));
     auto* second = new QLabel(QString::fromUtf8(SecondLine), this);
     second->setGeometry(du.Rect(42, 26, 114, 8));
+    // The licence, as a program under the GPL shows it: its terms and that it comes with no warranty.
+    auto* licence = new QLabel(QString::fromUtf8(LicenceLine), this);
+    licence->setObjectName(QStringLiteral("licence"));
+    licence->setGeometry(du.Rect(42, 38, 190, 8));
     auto* picture = new AboutPictureControl(this);
     picture->setGeometry(du.Rect(3, 51, 231, 33));
 

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include "NurimokoVersion.h"
 #include "persistence/RasterImage.h"
 
 // Control 1085: draws the About picture fitted and centred, its aspect kept.
@@ -24,6 +25,9 @@ class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
-    static constexpr const char* VersionText = "ヌリモコ　バージョン 1.1";
+    // The version as painters know it: major and minor of the program's version (1.1 of 1.1.0).
+    static constexpr const char* VersionText = "ヌリモコ　バージョン " NURIMOKO_VERSION_SHORT;
     static constexpr const char* SecondLine = "厚みのある絵の具で描くお絵かきソフト";
+    static constexpr const char* LicenceLine =
+        "GNU GPL バージョン 3 以降で配布する自由なソフトウェア、無保証";
 };

@@ -437,7 +437,7 @@ void CDlgBackground::LoadFromFile() {
     if (chooseBitmapFile) {
         path = chooseBitmapFile();
     } else {
-        path = QFileDialog::getOpenFileName(this, QString(), QString(),
+        path = QFileDialog::getOpenFileName(this, Utf8("開く"), QString(),
                                             Utf8("Bitmapﾌｧｲﾙ (*.bmp);;PNGﾌｧｲﾙ (*.png);;すべてのﾌｧｲﾙ (*.*)"));
     }
     if (path.isEmpty()) {

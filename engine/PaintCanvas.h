@@ -309,8 +309,8 @@ public:
     // `bandDone` gets the rows whose picture is final. The result equals one Render of the rectangle.
     ResultCode RenderInBands(UpdateRect& rect, std::int32_t bandRows,
                              const std::function<void(const UpdateRect& done)>& bandDone);
-    // The same, going up from row `firstRow` (clamped to the rows the render reaches) to the top first, then down from
-    // there to the bottom: the rows a viewer looks at come first. The result is the same.
+    // The same, going up from row `firstRow` (clamped to the rows the render reaches) to the top first, then
+    // down from there to the bottom: the rows a viewer looks at come first. The result is the same.
     ResultCode RenderInBands(UpdateRect& rect, std::int32_t bandRows,
                              const std::function<void(const UpdateRect& done)>& bandDone,
                              std::int32_t firstRow);

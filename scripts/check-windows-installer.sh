@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows installer as a painter meets it, under Wine in Xvfb with openbox, driven with xdotool and
-# photographed (ImageMagick): a silent install into a fresh Wine (a Japanese Windows), the installed
-# program started from Program Files, a stroke painted, undone and redone, saved through the file
-# dialog under a Japanese name in a Japanese folder and opened again, the save question on close, a
-# painting opened through the registered .mb type (wine start), the settings and the undo folder in
-# the user's application data folders when the program's folder may not be written (as Windows'
-# Program Files), a second program with its own undo folder, the lock-key panes and the information
-# dialog; then a silent uninstall that leaves the painter's files.
+# photographed (ImageMagick): an install through the installer's own window into a fresh Wine (a
+# Japanese Windows): the licence on its first page, the folder, the finish page that starts the
+# program; the program from Program Files, a stroke painted, undone and redone, its undo steps and a
+# recovery copy in the user's local application data folder when the program's folder may not be
+# written (as Windows' Program Files), saved through the file dialog (its title) under a Japanese name
+# in a Japanese folder and opened again, the save question on close, a painting opened through the
+# registered .mb type (wine start), a second program with its own undo folder, the lock-key panes, the
+# information dialog and the About box; then a silent uninstall that leaves the painter's files.
 #
 #   bash scripts/check-windows-installer.sh build-windows/nurimoko/nurimoko-setup-<version>.exe
 #
@@ -126,9 +127,48 @@ type_name() {
 }
 registered() { "$wine" reg query "$1" /ve 2> /dev/null | tr -d '\r' | grep -q "$2"; }
 
-echo "== silent install"
-check "the installer runs silently (/S)" "$wine" "$setup" /S
-"$wineserver" -w
+echo "== install through the installer's window"
+# A recovery copy is due 3 seconds after a change (the program started by the installer inherits it).
+before=$(program_windows)
+(cd "$work" && NURIMOKO_RECOVERY_SECONDS=3 exec "$wine" "$setup" > "$work/setup.log" 2>&1) &
+setup_pid=$!
+setup_window() { xdotool search --onlyvisible --name 'セットアップ' 2> /dev/null | head -1; }
+wait_for setup_window > /dev/null
+sleep 2
+setup_window=$(setup_window)
+note "installer window: $(xdotool getwindowname "$setup_window" 2> /dev/null)"
+shot installer-licence > /dev/null
+# The licence text, copied from its box (which has the focus) through the clipboard (Wine hands it to X).
+printf '' | xclip -selection clipboard -i
+timeout 5 xdotool windowactivate --sync "$setup_window" 2> /dev/null
+xdotool key ctrl+a ctrl+c
+sleep 0.5
+licence=$(xclip -selection clipboard -o 2> /dev/null)
+check "the installer's first page shows the licence, the GNU GPL version 3" \
+    eval 'grep -q "GNU GENERAL PUBLIC LICENSE" <<< "$licence" && grep -q "Version 3, 29 June 2007" <<< "$licence" && grep -q "END OF TERMS AND CONDITIONS" <<< "$licence"'
+timeout 5 xdotool windowactivate --sync "$setup_window" 2> /dev/null
+xdotool key alt+n # 次へ(N) >: nothing to agree to
+sleep 1.5
+shot installer-folder > /dev/null
+xdotool key Return # インストール
+wait_for test -s "$install_dir/uninstall.exe"
+sleep 3
+shot installer-finish > /dev/null
+check "the installer's window installs the program into Program Files\\ヌリモコ" test -s "$install_dir/nurimoko.exe"
+# Windows lets no painter write into Program Files; under Wine, a folder of the root user is writable,
+# so the folder is locked here (immutable) to be what it is on Windows. An elevated program could
+# write there all the same: the program that the finish page starts must not be one.
+chattr +i "$install_dir"
+check "the program's folder is not writable, as on Windows" bash -c '! touch "$1/x" 2> /dev/null' _ "$install_dir"
+timeout 5 xdotool windowactivate --sync "$setup_window" 2> /dev/null
+xdotool key alt+f # 完了(F), with ヌリモコ を実行 ticked
+for _ in $(seq 300); do new_main > /dev/null && break; sleep 0.1; done
+sleep 2
+main=$(new_main)
+main=${main:-0}
+app_pid=$(xdotool getwindowpid "$main" 2> /dev/null)
+wait_for eval '! kill -0 $setup_pid 2> /dev/null'
+check "完了 starts the program (through the shell) and the installer ends" eval '[ "$main" != 0 ] && alive && ! kill -0 $setup_pid 2> /dev/null'
 check "the program is in Program Files\\ヌリモコ" test -s "$install_dir/nurimoko.exe"
 check "with its manual" test -s "$install_dir/「ヌリモコ」説明書.pdf"
 check "the start menu has ヌリモコ" test -s "$start_menu/ヌリモコ.lnk"
@@ -138,13 +178,8 @@ check ".mb opens with the program" registered 'HKCR\Ovane.Document\shell\open\co
 installed=$("$wine" uninstaller --list 2> /dev/null | iconv -f CP932 -t UTF-8 | tr -d '\r')
 note "installed programs: $installed"
 check "the list of installed programs names ヌリモコ" grep -q "ヌリモコ" <<< "$installed"
-# Windows lets no painter write into Program Files; under Wine, a folder of the root user is writable,
-# so the folder is locked here (immutable) to be what it is on Windows.
-chattr +i "$install_dir"
-check "the program's folder is not writable, as on Windows" bash -c '! touch "$1/x" 2> /dev/null' _ "$install_dir"
 
 echo "== the installed program"
-start "$program"
 file=$(shot started)
 check "the installed program starts with its windows" eval 'alive && [ "$main" != 0 ] && main_window "^道具箱\$" > /dev/null && main_window "^キャンバス\$" > /dev/null'
 note "main window: $(xdotool getwindowname "$main" 2> /dev/null)"
@@ -161,9 +196,15 @@ xdotool key ctrl+y
 sleep 1
 check "進む (Ctrl+Y) brings it again" painted "$(shot redone)" 300 "$y"
 check "the settings file is not beside the program" test ! -e "$install_dir/nurimoko.ini"
-undo_folder=$(find "$user_dir/AppData" -maxdepth 4 -type d -name UNDO 2> /dev/null | head -1)
-note "undo folder: ${undo_folder#"$WINEPREFIX/"}"
-check "the undo steps are in the user's application data folder" test -n "$undo_folder"
+local_data=$user_dir/AppData/Local/nurimoko
+note "undo steps: $(ls "$local_data/UNDO" 2> /dev/null | tr '\n' ' ')"
+check "the undo steps are in the user's local application data folder (%LOCALAPPDATA%\\nurimoko\\UNDO)" \
+    eval 'ls "$local_data/UNDO" | grep -q "^000001\.METABALL_ID\.undo$"'
+wait_for eval 'ls "$local_data/recovery" 2> /dev/null | grep -q "^copy-.*\.mb$"'
+note "recovery folder: $(ls "$local_data/recovery" 2> /dev/null | tr '\n' ' ')"
+check "a recovery copy of the unsaved painting is there too (%LOCALAPPDATA%\\nurimoko\\recovery)" \
+    eval 'ls "$local_data/recovery" | grep -q "^copy-.*\.mb$"'
+check "and nothing of the program is in the roaming profile (%APPDATA%)" test ! -e "$user_dir/AppData/Roaming/nurimoko"
 
 echo "== the lock keys and the information dialog"
 # The panes CAP, NUM and SCRL at the right end of the status bar: a key that is on shows its pane in
@@ -193,6 +234,18 @@ sleep 1.5
 info=$(other_window '.' | head -1)
 shot information > /dev/null
 check "ヘルプ → 情報... opens the information dialog" test -n "$info"
+xdotool key Escape
+sleep 0.5
+timeout 5 xdotool windowactivate --sync "$main" 2> /dev/null
+xdotool key alt+h
+sleep 0.5
+xdotool key a # ヌリモコについて(&A)...
+sleep 1.5
+about=$(other_window '.' | head -1)
+about_title=$(xdotool getwindowname "$about" 2> /dev/null)
+shot about > /dev/null
+check "ヘルプ → ヌリモコについて... opens the About box 「ヌリモコ 」について (version and licence: see about.png)" \
+    test "$about_title" = "「ヌリモコ 」について"
 xdotool key Escape
 sleep 0.5
 
@@ -231,6 +284,9 @@ timeout 5 xdotool windowactivate --sync "$main" 2> /dev/null
 xdotool key ctrl+s
 sleep 1
 shot save-dialog > /dev/null
+dialog_title=$(xdotool getactivewindow getwindowname 2> /dev/null)
+check "上書き保存 of an unnamed painting opens the dialog titled 名前を付けて保存 (its title: $dialog_title)" \
+    test "$dialog_title" = "名前を付けて保存"
 type_name "$(windows_name "$saved")"
 wait_for test -s "$saved"
 sleep 1
@@ -252,6 +308,8 @@ check "the new canvas is bare" eval "alive && is_white $(shot new-canvas) 300 $y
 xdotool key ctrl+o
 sleep 1
 shot open-dialog > /dev/null
+dialog_title=$(xdotool getactivewindow getwindowname 2> /dev/null)
+check "開く opens the dialog titled 開く (its title: $dialog_title)" test "$dialog_title" = "開く"
 type_name "$(windows_name "$saved")"
 sleep 3
 check "開く brings the stroke back from 絵\\作品.mb" painted "$(shot opened)" 300 "$y"

@@ -23,9 +23,10 @@ if [ "${1:-}" = windows ]; then
   # windows under Wine are driven and photographed (scripts/check-windows.sh); xclip: Japanese names
   # reach Wine's file dialogs through the clipboard (xdotool cannot type them there); e2fsprogs
   # (chattr): the program's folder is made unwritable, as Program Files is on Windows
-  # (scripts/check-windows-installer.sh).
-  packages+=(g++-mingw-w64-x86-64-posix googletest libz-mingw-w64-dev dpkg-dev wine64 nsis locales
-             openbox xdotool x11-utils imagemagick xclip e2fsprogs)
+  # (scripts/check-windows-installer.sh). fonts-wine: Wine's own fonts, whose symbol font draws the
+  # window buttons Wine paints itself (without it the tool windows' close box shows the letter "r").
+  packages+=(g++-mingw-w64-x86-64-posix googletest libz-mingw-w64-dev dpkg-dev wine64 fonts-wine nsis
+             locales openbox xdotool x11-utils imagemagick xclip e2fsprogs)
 fi
 
 missing=()

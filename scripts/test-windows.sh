@@ -6,7 +6,8 @@
 #  - every test run under Wine (the window tests on Qt's offscreen platform), then nurimoko-render and
 #    nurimoko-sample on documents and pictures whose folder and file names are Japanese, each Windows
 #    result compared byte for byte with the Linux build's;
-#  - the installer nurimoko-setup-<version>.exe (NSIS), installed and uninstalled silently under Wine.
+#  - the installer nurimoko-setup-<version>.exe (NSIS), installed and uninstalled silently under Wine,
+#    once on a free .mb and once beside another program's claim on .mb, which must come back whole.
 # A summary ends it.
 #
 #   bash scripts/test-windows.sh
@@ -180,37 +181,91 @@ step "the installer under Wine"
 cd "$out"
 program_files="$WINEPREFIX/drive_c/Program Files/ヌリモコ"
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ヌリモコ"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\nurimoko'
+version=$(basename "$setup" .exe)
+version=${version#nurimoko-setup-}
 registered() { "$wine" reg query "$1" /ve 2>/dev/null | tr -d '\r' | grep -q "$2"; }
+# One value of a registry key as reg prints it ("EstimatedSize    REG_DWORD    0x1234"): its data.
+reg_value() { "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name {print $3}'; }
 # The uninstaller copies itself away and starts the copy: wait for every Windows process.
 uninstall() { "$wine" "C:\\Program Files\\ヌリモコ\\uninstall.exe" /S && "$wineserver" -w; }
 if [ -f "$program_files/uninstall.exe" ]; then uninstall; fi
+"$wine" reg delete 'HKLM\Software\Classes\.mb' /f >/dev/null 2>&1 || true
+"$wine" reg delete 'HKLM\Software\Classes\Other.Scene' /f >/dev/null 2>&1 || true
 check "$(basename "$setup") installs silently (/S)" "$wine" "$setup" /S
-check "the program, the tool and the manual are in Program Files\\ヌリモコ" bash -c '
-  for f in nurimoko.exe nurimoko-render.exe 「ヌリモコ」説明書.pdf uninstall.exe; do [ -s "$1/$f" ] || exit 1; done' _ "$program_files"
+check "the program, the tool, the manual, the licence and the notices are in Program Files\\ヌリモコ" bash -c '
+  for f in nurimoko.exe nurimoko-render.exe 「ヌリモコ」説明書.pdf LICENSE.txt THIRD-PARTY-NOTICES.txt uninstall.exe; do
+    [ -s "$1/$f" ] || exit 1; done' _ "$program_files"
+check "the licence is the GNU GPL version 3, with Windows line ends" bash -c '
+  head -2 "$1/LICENSE.txt" | grep -q "GNU GENERAL PUBLIC LICENSE" && head -2 "$1/LICENSE.txt" | grep -q "Version 3" &&
+  [ "$(grep -c $'"'"'\r$'"'"' "$1/LICENSE.txt")" = "$(wc -l < "$1/LICENSE.txt")" ]' _ "$program_files"
+check "the notices give the LGPL and libpng's licence" bash -c '
+  grep -q "GNU LESSER GENERAL PUBLIC LICENSE" "$1" && grep -q "PNG Reference Library License version 2" "$1"' \
+  _ "$program_files/THIRD-PARTY-NOTICES.txt"
+objdump_w=x86_64-w64-mingw32-objdump
+check "the installed programs carry no debug information but name their symbols' file" bash -c '
+  for f in nurimoko nurimoko-render; do
+    sections=$("$1" -h "$2/$f.exe") && ! grep -q "\.debug_" <<< "$sections" && grep -q "\.gnu_debuglink" <<< "$sections" &&
+    [ -s "$3/$f.exe.debug" ] && "$1" -h "$3/$f.exe.debug" | grep -q "\.debug_info" || exit 1
+  done' _ "$objdump_w" "$program_files" "$out/nurimoko"
+echo "note: nurimoko.exe is $(stat -c %s "$out/nurimoko/nurimoko.exe") bytes in the build, $(stat -c %s "$program_files/nurimoko.exe") bytes installed"
+# The version resource's strings are UTF-16: "FileVersion" followed by its value.
+check "nurimoko.exe and nurimoko-render.exe carry version information $version" bash -c '
+  for f in nurimoko nurimoko-render; do
+    strings -el "$1/$f.exe" | grep -A1 -x FileVersion | grep -qx "$2" &&
+    strings -el "$1/$f.exe" | grep -A1 -x OriginalFilename | grep -qx "$f.exe" || exit 1
+  done' _ "$program_files" "$version"
+check "the installed tool runs and says its version" bash -c '
+  "$1" "C:\\Program Files\\ヌリモコ\\nurimoko-render.exe" --help | grep -q usage &&
+  [ "$("$1" "C:\\Program Files\\ヌリモコ\\nurimoko-render.exe" --version | tr -d "\r")" = "nurimoko-render $2" ]' _ "$wine" "$version"
 check "the start menu has ヌリモコ and its manual" bash -c '[ -s "$1/ヌリモコ.lnk" ] && [ -s "$1/「ヌリモコ」説明書.lnk" ]' _ "$start_menu"
-check ".mb is registered as Ovane.Document" registered 'HKCR\.mb' Ovane.Document
+check ".mb, free before, is registered as Ovane.Document" registered 'HKCR\.mb' Ovane.Document
+check "and offered in its OpenWithProgids" bash -c '"$1" reg query "HKCR\\.mb\\OpenWithProgids" /v Ovane.Document >/dev/null 2>&1' _ "$wine"
 check "which opens with the program and the file as its argument" \
   registered 'HKCR\Ovane.Document\shell\open\command' 'nurimoko.exe" "%1"'
 check "and shows the program's icon" registered 'HKCR\Ovane.Document\DefaultIcon' 'nurimoko.exe,0'
-check "the installed tool runs" bash -c '"$1" "C:\\Program Files\\ヌリモコ\\nurimoko-render.exe" --help | grep -q usage' _ "$wine"
-# What the painter made stays: a settings file and recovery copies in the application data folders.
+size_kb=$(($(reg_value "$uninstall_key" EstimatedSize)))
+folder_kb=$(du -sk --apparent-size "$program_files" | cut -f1)
+check "Apps & features shows version $version and the installed size ($size_kb KB; the folder holds $folder_kb KB)" bash -c '
+  [ "$1" = "$2" ] && [ "$3" -gt 1000 ] && [ $(($3 * 10)) -ge $(($4 * 9)) ] && [ $(($3 * 9)) -le $(($4 * 10)) ]' \
+  _ "$(reg_value "$uninstall_key" DisplayVersion)" "$version" "$size_kb" "$folder_kb"
+# What the painter made stays: a settings file and recovery copies in the local application data folder.
 appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData"
-mkdir -p "$appdata/Roaming/nurimoko/recovery" "$appdata/Local/nurimoko"
-echo kept >"$appdata/Roaming/nurimoko/recovery/copy.mb"
+mkdir -p "$appdata/Local/nurimoko/recovery"
+echo kept >"$appdata/Local/nurimoko/recovery/copy.mb"
 echo kept >"$appdata/Local/nurimoko/nurimoko.ini"
 check "the uninstaller runs silently (/S)" uninstall
-check "and takes the program's folder, the start-menu entry and the .mb registration away" bash -c '
+check "and takes the program's folder, the start-menu entry and the .mb registration it made away" bash -c '
   [ ! -e "$1" ] && [ ! -e "$2" ] && ! "$3" reg query "HKCR\\.mb" >/dev/null 2>&1 &&
-  ! "$3" reg query "HKCR\\Ovane.Document" >/dev/null 2>&1' _ "$program_files" "$start_menu" "$wine"
+  ! "$3" reg query "HKCR\\Ovane.Document" >/dev/null 2>&1 && ! "$3" reg query "$4" >/dev/null 2>&1' \
+  _ "$program_files" "$start_menu" "$wine" "$uninstall_key"
 check "but leaves the settings and the recovery copies" bash -c '
-  [ -s "$1/Roaming/nurimoko/recovery/copy.mb" ] && [ -s "$1/Local/nurimoko/nurimoko.ini" ]' _ "$appdata"
-rm -rf "$appdata/Roaming/nurimoko" "$appdata/Local/nurimoko"
+  [ -s "$1/Local/nurimoko/recovery/copy.mb" ] && [ -s "$1/Local/nurimoko/nurimoko.ini" ]' _ "$appdata"
+rm -rf "$appdata/Local/nurimoko"
+
+# ".mb" is another well-known program's scene too: its claim stays through an install and comes back
+# whole after the uninstall.
+"$wine" reg add 'HKLM\Software\Classes\.mb' /ve /d Other.Scene /f >/dev/null
+"$wine" reg add 'HKLM\Software\Classes\.mb' /v "Content Type" /d application/x-other-scene /f >/dev/null
+"$wine" reg add 'HKLM\Software\Classes\Other.Scene\shell\open\command' /ve /d '"C:\Other\other.exe" "%1"' /f >/dev/null
+mb_before=$("$wine" reg query 'HKLM\Software\Classes\.mb' /s 2>/dev/null | tr -d '\r')
+check "with another program's .mb, $(basename "$setup") installs silently" "$wine" "$setup" /S
+check "the other program keeps .mb" registered 'HKCR\.mb' Other.Scene
+check "ヌリモコ is offered beside it (OpenWithProgids)" bash -c '"$1" reg query "HKCR\\.mb\\OpenWithProgids" /v Ovane.Document >/dev/null 2>&1' _ "$wine"
+check "the uninstaller runs silently again" uninstall
+mb_after=$("$wine" reg query 'HKLM\Software\Classes\.mb' /s 2>/dev/null | tr -d '\r')
+check "and gives .mb back exactly as it was" bash -c '[ -n "$1" ] && [ "$1" = "$2" ]' _ "$mb_before" "$mb_after"
+check "the other program's type is untouched, ヌリモコ's is gone" bash -c '
+  "$1" reg query "HKCR\\Other.Scene\\shell\\open\\command" /ve 2>/dev/null | grep -q other.exe &&
+  ! "$1" reg query "HKCR\\Ovane.Document" >/dev/null 2>&1' _ "$wine"
+"$wine" reg delete 'HKLM\Software\Classes\.mb' /f >/dev/null 2>&1
+"$wine" reg delete 'HKLM\Software\Classes\Other.Scene' /f >/dev/null 2>&1
 
 step "done"
 echo
 echo "== summary"
 echo "Qt 6 for Windows: $([ "$qt_state" = built ] && echo "built (cold)" || echo "reused (warm)") in $qt_seconds s ($qt)"
-echo "program: $(du -h "$out/nurimoko/nurimoko.exe" | cut -f1) nurimoko.exe, nurimoko-render.exe, nurimoko-sample.exe, the manual"
+echo "program: $(du -h "$out/nurimoko/nurimoko.exe" | cut -f1) nurimoko.exe with its debug information ($(du -h "$out/nurimoko/installer/nurimoko.exe" | cut -f1) as installed, without), nurimoko-render.exe, nurimoko-sample.exe, the manual"
 echo "tests under Wine: $tests_line"
 echo "installer: $setup ($(stat -c %s "$setup") bytes, $(du -h "$setup" | cut -f1))"
 echo "time: $((SECONDS - started)) s"

@@ -33,3 +33,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     fi
   done
 fi
+# Wine draws the buttons and marks of the windows it frames itself (the tool windows' close box, check
+# marks, scroll arrows) with its symbol font Marlett, from the package fonts-wine. Wine 8.0 looks for it
+# at a path it cannot open (its data folder followed by "/../fonts"), so it is put where Windows keeps
+# fonts; without it the close box shows the letter "r".
+marlett=/usr/share/wine/fonts/marlett.ttf
+if [ -f "$marlett" ] && [ -d "$WINEPREFIX/drive_c/windows/Fonts" ] && [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+  cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
+fi

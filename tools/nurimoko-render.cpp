@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "NurimokoVersion.h"
 #include "engine/EvaluationCounts.h"
 #include "engine/FieldKernels.h"
 #include "engine/PaintCanvas.h"
@@ -38,7 +39,7 @@ const char kUsage[] =
     "        processor runs); every kernel gives the same picture\n"
     "  nurimoko-render --info INPUT.mb\n"
     "      prints the canvas size, the number of metaballs and the background's bytes per pixel\n"
-    "  nurimoko-render --help\n";
+    "  nurimoko-render --help | --version\n";
 
 enum class FileKind { Document, Bitmap, Png, Unknown };
 
@@ -267,6 +268,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::fputs("nurimoko-render " NURIMOKO_VERSION "\n", stdout);
             return 0;
         }
         if (arg == "--info") {

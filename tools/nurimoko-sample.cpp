@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "NurimokoVersion.h"
 #include "brushes/RandomSource.h"
 #include "brushes/ToolBoxBars.h"
 #include "engine/PaintCanvas.h"
@@ -38,7 +39,7 @@ constexpr int ExitUsage = 2;
 const char Usage[] =
     "usage: nurimoko-sample [CANVAS OPTIONS] STROKE [--stroke STROKE ...] --out FILE\n"
     "       nurimoko-sample [CANVAS OPTIONS] --random-strokes N [STROKE ...] --out FILE\n"
-    "       nurimoko-sample --list | --help\n"
+    "       nurimoko-sample --list | --help | --version\n"
     "\n"
     "  --out FILE                 FILE.png or FILE.bmp (the picture) or FILE.mb (a paint document)\n"
     "  --canvas WIDTHxHEIGHT      canvas size, each 16..4096 (default 240x120; --size is the same)\n"
@@ -769,6 +770,10 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("nurimoko-sample " NURIMOKO_VERSION "\n", stdout);
             return 0;
         }
     }

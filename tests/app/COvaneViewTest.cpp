@@ -6,14 +6,18 @@
 #include <cmath>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "ViewFixture.h"
 #include "app/CommandIds.h"
+#include "persistence/RecoveryStore.h"
 #include "persistence/UndoJournal.h"
 
 namespace {
@@ -404,6 +408,57 @@ TEST(CanvasViewFolders, UndoFolderFallsBackWhenItCannotBeCreated) {
     EXPECT_EQ(QString::fromStdString(view.Journal()->Folder()), dir.filePath(QStringLiteral("data/UNDO")));
     EXPECT_EQ(view.Journal()->Entries().size(), 1u);
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("data/UNDO"))).isEmpty(QDir::Files));
+}
+
+// Undo steps and recovery copies are large working files of this machine: on Windows they go to the
+// local application data folder, never to the roaming profile that Windows copies at every sign-in.
+TEST(CanvasViewFolders, WorkingFilesGoToTheMachineLocalDataFolder) {
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+#ifdef _WIN32
+    const QString local = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+    const QString roaming = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+    ASSERT_FALSE(local.isEmpty());
+    ASSERT_FALSE(roaming.isEmpty());
+    EXPECT_TRUE(MachineDataFolder().startsWith(local + QLatin1Char('/'), Qt::CaseInsensitive))
+        << MachineDataFolder().toStdString() << " is not in " << local.toStdString();
+    EXPECT_FALSE(MachineDataFolder().startsWith(roaming + QLatin1Char('/'), Qt::CaseInsensitive));
+#else
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+#endif
+    const QString data = MachineDataFolder();
+    ASSERT_FALSE(data.isEmpty());
+#ifndef _WIN32
+    EXPECT_EQ(data, dir.filePath(QStringLiteral("data/")) + QCoreApplication::applicationName());
+#endif
+    {
+        QFile blocker(dir.filePath(QStringLiteral("blocker")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ViewOptions options;
+        options.undoFolder = dir.filePath(QStringLiteral("blocker/UNDO")); // can never be created
+        options.settingsPath = dir.filePath(QStringLiteral("nurimoko.ini"));
+        options.createDialogs = false;
+        COvaneView view(nullptr, options);
+        view.SetPrompts(std::make_unique<FakePrompts>());
+        view.InitialUpdate();
+        ASSERT_NE(view.Journal(), nullptr);
+        // Another test program may hold "UNDO" there: then it takes "UNDO-2", and so on.
+        const QFileInfo undo(QString::fromStdString(view.Journal()->Folder()));
+        EXPECT_EQ(undo.absolutePath(), data);
+        EXPECT_TRUE(undo.fileName().startsWith(QStringLiteral("UNDO"))) << undo.fileName().toStdString();
+        ASSERT_NE(view.Recovery(), nullptr);
+        EXPECT_EQ(QString::fromStdString(view.Recovery()->Folder()), data + QStringLiteral("/recovery"));
+    }
+#ifndef _WIN32
+    if (before.isNull()) {
+        qunsetenv("XDG_DATA_HOME");
+    } else {
+        qputenv("XDG_DATA_HOME", before);
+    }
+#endif
 }
 
 } // namespace

@@ -146,6 +146,38 @@ TEST_F(DocumentCommands, SaveWithoutPathAsksWithTheLocalTimeAndSetsCaption) {
     EXPECT_EQ(view->CurrentPath(), Path("painting.mb"));
 }
 
+// Each file dialog is titled with its command (Windows' own dialog shows no title when given none).
+TEST_F(DocumentCommands, EveryFileDialogCarriesItsCommandsTitle) {
+    PaintSomething(); // 上書き保存 without a file asks for a name too; the save questions are answered いいえ
+    const struct {
+        int command;
+        const char* title;
+        bool save;
+    } cases[] = {
+        {Cmd::FileOpen, "開く", false},
+        {Cmd::FileNewFromImage, "画像ファイルから新規作成", false},
+        {Cmd::FileSaveAs, "名前を付けて保存", true},
+        {Cmd::FileSave, "名前を付けて保存", true},
+        {Cmd::SavePicture, "画像を保存", true},
+    };
+    prompts->savePath.clear(); // every dialog is cancelled
+    prompts->openPath.clear();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        prompts->openTitles.clear();
+        prompts->saveDialogs.clear();
+        view->OnCommand(c.command);
+        if (c.save) {
+            ASSERT_EQ(prompts->saveDialogs.size(), 1u);
+            EXPECT_EQ(prompts->saveDialogs[0].title, QString::fromUtf8(c.title));
+            EXPECT_TRUE(prompts->openTitles.isEmpty());
+        } else {
+            EXPECT_EQ(prompts->openTitles, QStringList{QString::fromUtf8(c.title)});
+            EXPECT_TRUE(prompts->saveDialogs.empty());
+        }
+    }
+}
+
 TEST_F(DocumentCommands, FailedSaveKeepsFlagAndPath) {
     PaintSomething();
     prompts->savePath = Path("no-such-folder/x.mb");

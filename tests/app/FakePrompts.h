@@ -10,6 +10,7 @@
 class FakePrompts : public ShellPrompts {
 public:
     struct SaveDialogCall {
+        QString title;
         QString defaultName;
         QString extension;
         QString filter;
@@ -24,6 +25,7 @@ public:
     std::deque<PromptAnswer> largeCanvasAnswers; // empty: いいえ, the default button
     std::deque<QString> openPaths;               // chosen in the open dialog in turn before openPath
     QString openPath;                            // empty: the open dialog is cancelled
+    QStringList openTitles;
     QStringList openFilters;
     QStringList dialogFolders; // the folder each open or save dialog started in
     QString savePath;          // empty: the save dialog is cancelled
@@ -85,7 +87,8 @@ public:
         largeCanvasAnswers.pop_front();
         return a;
     }
-    QString OpenFileName(const QString& filter, const QString& folder) override {
+    QString OpenFileName(const QString& title, const QString& filter, const QString& folder) override {
+        openTitles << title;
         openFilters << filter;
         dialogFolders << folder;
         if (!openPaths.empty()) {
@@ -95,9 +98,9 @@ public:
         }
         return openPath;
     }
-    QString SaveFileName(const QString& defaultName, const QString& extension, const QString& filter,
-                         const QString& folder) override {
-        saveDialogs.push_back({defaultName, extension, filter});
+    QString SaveFileName(const QString& title, const QString& defaultName, const QString& extension,
+                         const QString& filter, const QString& folder) override {
+        saveDialogs.push_back({title, defaultName, extension, filter});
         dialogFolders << folder;
         return savePath;
     }

@@ -50,6 +50,7 @@ TEST(ShellPromptsOpenFileName, TheDialogLeavesAndTheWindowIsRepaintedBeforeTheNa
     int paintsAtClose = -1;
     bool dialogSeen = false;
     QString startFolder;
+    QString title;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
@@ -57,14 +58,16 @@ TEST(ShellPromptsOpenFileName, TheDialogLeavesAndTheWindowIsRepaintedBeforeTheNa
         }
         dialogSeen = true;
         startFolder = dialog->directory().absolutePath();
+        title = dialog->windowTitle();
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
         paintsAtClose = owner.paints;
     });
-    const QString chosen = prompts.OpenFileName(QStringLiteral("*.mb"), dir.path());
+    const QString chosen = prompts.OpenFileName(QStringLiteral("開く"), QStringLiteral("*.mb"), dir.path());
 
     ASSERT_TRUE(dialogSeen);
     EXPECT_EQ(startFolder, QDir(dir.path()).absolutePath()) << "the dialog starts in the folder it is given";
+    EXPECT_EQ(title, QStringLiteral("開く"));
     EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("painting.mb"));
     // The caller reads the file next without returning to the event loop: by then the dialog must be
     // off the screen and what it covered painted again.
@@ -256,7 +259,7 @@ protected:
         });
         driver.start();
         QtShellPrompts prompts(nullptr);
-        return prompts.SaveFileName(QStringLiteral("20250102-030405"),
+        return prompts.SaveFileName(QStringLiteral("画像を保存"), QStringLiteral("20250102-030405"),
                                     QString::fromUtf8(ShellText::PictureExtension),
                                     QtFileFilter(ShellText::PictureFilter), dir.path());
     }
@@ -264,6 +267,7 @@ protected:
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         seenNames << dialog->selectedFiles().value(0);
+        dialogTitles << dialog->windowTitle();
         dialog->selectNameFilter(QtFileFilter(ShellText::PictureFilter).split(QStringLiteral(";;")).at(type));
         dialog->selectFile(name);
         static_cast<QDialog*>(dialog)->accept();
@@ -287,6 +291,7 @@ protected:
     // Cleared when the answered window goes, so a new dialog at the same address is answered too.
     QPointer<QWidget> lastAnswered;
     QStringList seenNames;
+    QStringList dialogTitles;
     QStringList questions;
     QStringList titles;
 };
@@ -322,11 +327,14 @@ TEST_F(ShellPromptsSaveDialog, ACompletedNameOfAnExistingFileIsAskedAbout) {
         auto* dialog = qobject_cast<QFileDialog*>(m);
         ASSERT_NE(dialog, nullptr);
         seenNames << dialog->selectedFiles().value(0);
+        dialogTitles << dialog->windowTitle();
         static_cast<QDialog*>(dialog)->reject();
     });
     EXPECT_EQ(Run().toStdString(), "");
     EXPECT_EQ(questions, QStringList{QStringLiteral("out8.jpg.bmp は既に存在します。\n上書きしますか？")});
     EXPECT_EQ(titles, QStringList{QStringLiteral("ヌリモコ")});
+    // The dialog it goes back to carries its title again.
+    EXPECT_EQ(dialogTitles, QStringList({QStringLiteral("画像を保存"), QStringLiteral("画像を保存")}));
     ASSERT_EQ(seenNames.size(), 2);
     EXPECT_EQ(QFileInfo(seenNames[1]).fileName(), QStringLiteral("out8.jpg.bmp"));
 

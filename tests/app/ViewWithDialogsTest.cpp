@@ -61,6 +61,7 @@ TEST_F(ViewWithDialogs, TheCanvasDialogsPictureIsChosenWhereTheOtherFileDialogsS
                   : QDir::homePath());
     EXPECT_EQ(prompts->openFilters.last(),
               QStringLiteral("Bitmapﾌｧｲﾙ (*.bmp);;PNGﾌｧｲﾙ (*.png);;すべてのﾌｧｲﾙ (*.*)"));
+    EXPECT_EQ(prompts->openTitles.last(), QStringLiteral("開く"));
     ASSERT_EQ(prompts->messages.size(), 1);
     EXPECT_TRUE(prompts->messages[0].startsWith(QStringLiteral("ﾌｧｲﾙを開けませんでした。\nファイル: ") +
                                                 QDir::toNativeSeparators(gone) + QStringLiteral("\n理由: ")));

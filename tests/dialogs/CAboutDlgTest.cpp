@@ -34,6 +34,29 @@ TEST(AboutDialog, ShowsNameVersionAndAFittedPicture) {
     EXPECT_GT(top, 0);
 }
 
+// The program is free software under the GNU GPL: the About box says so, and that it comes with no
+// warranty, in a line that is read whole (not cut off) and leaves the picture free.
+TEST(AboutDialog, NamesTheLicenceInALineOfItsOwn) {
+    TestApp();
+    CAboutDlg dialog;
+    auto* licence = dialog.findChild<QLabel*>(QStringLiteral("licence"));
+    ASSERT_NE(licence, nullptr);
+    EXPECT_TRUE(licence->text().contains(QStringLiteral("GNU GPL バージョン 3 以降")))
+        << licence->text().toStdString();
+    EXPECT_TRUE(licence->text().contains(QStringLiteral("無保証")));
+    EXPECT_LE(licence->sizeHint().width(), licence->width()) << licence->text().toStdString();
+    EXPECT_LE(licence->sizeHint().height(), licence->height() + 2);
+    EXPECT_LE(licence->geometry().right(), dialog.width());
+    auto* picture = dialog.findChild<QWidget*>(QStringLiteral("1085"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(licence->geometry().intersects(picture->geometry()));
+    for (QLabel* other : dialog.findChildren<QLabel*>()) {
+        if (other != licence) {
+            EXPECT_FALSE(licence->geometry().intersects(other->geometry())) << other->text().toStdString();
+        }
+    }
+}
+
 // Relative luminance of an sRGB colour, as the usual contrast rules measure it.
 double Luminance(QColor c) {
     auto channel = [](double v) {

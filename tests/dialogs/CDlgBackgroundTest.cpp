@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 #include "QtTestApp.h"
@@ -213,6 +215,28 @@ TEST_F(CanvasDialog, PictureFromAFile) {
     Button(1036)->click();
     EXPECT_EQ(view.canvasDialog, (Messages{101, 1, 102}));
     EXPECT_EQ(RowColour(500), QColor(200, 10, 90));
+}
+
+// The system's open dialog carries a title (Windows' own shows none when given none); cancelled, it
+// changes nothing.
+TEST_F(CanvasDialog, ThePictureFilesDialogIsTitled) {
+    QString title;
+    bool seen = false;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            seen = true;
+            title = fileDialog->windowTitle();
+            fileDialog->reject();
+        }
+    });
+    closer.start();
+    Button(1036)->click();
+    closer.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(title, QStringLiteral("開く"));
+    EXPECT_TRUE(view.canvasDialog.empty());
 }
 
 TEST_F(CanvasDialog, GridAndHeightButtonsNotifyTheView) {

@@ -84,6 +84,30 @@ TEST_F(InstallLayoutTest, TheCommandLeadsToTheProgramBesideItsManual) {
     EXPECT_TRUE(IsExecutable(prefix / "bin" / "nurimoko-render"));
 }
 
+// The licence and the notices of the libraries go where Debian keeps them: the GPL's text itself is the
+// system's copy, which the copyright file names.
+TEST_F(InstallLayoutTest, TheLicenceAndTheLibrariesNoticesAreInTheDocumentationFolder) {
+    const fs::path doc = prefix / "share" / "doc" / "nurimoko";
+    const std::string copyright = ReadText(doc / "copyright");
+    EXPECT_EQ(
+        copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+        0u);
+    EXPECT_NE(copyright.find("\nLicense: GPL-3+\n"), std::string::npos);
+    EXPECT_NE(copyright.find("either version 3 of the License, or\n (at your option) any later version."),
+              std::string::npos);
+    const std::string named = "/usr/share/common-licenses/GPL-3";
+    EXPECT_NE(copyright.find(named), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(named)) << "the system keeps the licence's text there";
+
+    const std::string notices = ReadText(doc / "THIRD-PARTY-NOTICES");
+    for (const char* named :
+         {"Qt 6", "GNU Lesser General Public License version 3", "/usr/share/common-licenses/LGPL-3",
+          "libpng", "fonts-noto-cjk", "SIL Open Font License"}) {
+        SCOPED_TRACE(named);
+        EXPECT_NE(notices.find(named), std::string::npos);
+    }
+}
+
 TEST_F(InstallLayoutTest, DesktopEntryStartsTheCommandWithTheInstalledIcon) {
     const std::string entry = ReadText(prefix / "share" / "applications" / "nurimoko.desktop");
     ASSERT_FALSE(entry.empty());

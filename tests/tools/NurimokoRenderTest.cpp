@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "NurimokoVersion.h"
 #include "engine/PaintCanvas.h"
 #include "persistence/Bmp.h"
 #include "persistence/PngFile.h"
@@ -425,6 +426,13 @@ TEST_F(NurimokoRenderTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("nurimoko-render INPUT OUTPUT [--no-antialias]"), std::string::npos);
     EXPECT_NE(help.out.find("--info"), std::string::npos);
+}
+
+TEST_F(NurimokoRenderTest, VersionIsTheProgramsVersion) {
+    const ToolRun run = Tool({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "nurimoko-render " NURIMOKO_VERSION "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 } // namespace
