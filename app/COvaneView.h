@@ -23,8 +23,8 @@
 #include "brushes/StrokeController.h"
 #include "brushes/StrokeServices.h"
 #include "engine/PaintCanvas.h"
+#include "engine/RasterImage.h"
 #include "persistence/ImageBlock.h"
-#include "persistence/RasterImage.h"
 
 class CDlgBackground;
 class FileFailureScope;

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "persistence/RasterImage.h"
+#include "engine/RasterImage.h"
 
 class QPainter;
 

@@ -9,8 +9,8 @@
 #include "app/ViewMessages.h"
 #include "background/BackgroundSettings.h"
 #include "brushes/StrokeServices.h"
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
-#include "persistence/RasterImage.h"
 #include "toolbox/ColorButtonGrid.h"
 
 class FileFailureScope;

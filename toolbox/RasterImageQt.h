@@ -3,8 +3,8 @@
 
 #include <QImage>
 
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
-#include "persistence/RasterImage.h"
 
 // A top-down RGB888 copy of a 24-bit or palette image; a null image for anything else.
 QImage ToQImage(const RasterImage& image);

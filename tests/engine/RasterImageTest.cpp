@@ -1,4 +1,4 @@
-#include "persistence/RasterImage.h"
+#include "engine/RasterImage.h"
 
 #include <cmath>
 #include <limits>

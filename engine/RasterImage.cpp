@@ -1,4 +1,4 @@
-#include "persistence/RasterImage.h"
+#include "engine/RasterImage.h"
 
 #include "engine/MemoryLimit.h"
 
