@@ -26,9 +26,7 @@
 #include "app/PainterKeys.h"
 #include "app/PausingPrompts.h"
 #include "app/QueuedInput.h"
-#include "app/RasterImageQt.h"
 #include "app/SettingsFile.h"
-#include "app/ShellTexts.h"
 #include "app/ToolWindows.h"
 #include "background/Grid.h"
 #include "brushes/StrokeJournalRecorder.h"
@@ -39,6 +37,8 @@
 #include "persistence/RecoverySchedule.h"
 #include "persistence/RecoveryStore.h"
 #include "persistence/UndoJournal.h"
+#include "qtshared/RasterImageQt.h"
+#include "qtshared/ShellTexts.h"
 #include "toolbox/CDlgToolBox.h"
 
 namespace {
@@ -424,7 +424,7 @@ void COvaneView::RecreateDisplayImage(std::int32_t width, std::int32_t height) {
         return;
     }
     displayImage_.FillCheckerboard(20, 0, 0, 0);
-    screenImage_ = QImageFromImage(displayImage_);
+    screenImage_ = ToQImage(displayImage_);
     zoomed_.Clear();
     displayStale_ = true;
 }

@@ -15,9 +15,7 @@
 
 #include "app/SavedPoint.h"
 #include "app/ShellPrompts.h"
-#include "app/ShellTexts.h"
 #include "app/ViewGeometry.h"
-#include "app/ViewMessages.h"
 #include "app/ZoomedPicture.h"
 #include "background/RgbBytes.h"
 #include "brushes/StrokeController.h"
@@ -25,6 +23,8 @@
 #include "engine/PaintCanvas.h"
 #include "engine/RasterImage.h"
 #include "persistence/ImageBlock.h"
+#include "qtshared/ShellTexts.h"
+#include "qtshared/ViewMessages.h"
 
 class CDlgBackground;
 class FileFailureScope;

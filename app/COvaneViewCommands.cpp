@@ -9,15 +9,15 @@
 #include "app/COvaneView.h"
 #include "app/CommandIds.h"
 #include "app/CommandTable.h"
-#include "app/RasterImageQt.h"
 #include "app/SettingsFile.h"
-#include "app/ShellTexts.h"
 #include "app/ToolWindows.h"
 #include "dialogs/CDlgBackground.h"
 #include "engine/MemoryLimit.h"
 #include "persistence/FileFailure.h"
 #include "persistence/PictureFile.h"
 #include "persistence/UndoJournal.h"
+#include "qtshared/RasterImageQt.h"
+#include "qtshared/ShellTexts.h"
 #include "toolbox/CDlgToolBox.h"
 
 namespace {
@@ -181,7 +181,7 @@ ResultCode COvaneView::ReplaceCanvas(std::int32_t width, std::int32_t height, co
         return displayed;
     }
     display.FillCheckerboard(20, 0, 0, 0);
-    QImage screen = QImageFromImage(display);
+    QImage screen = ToQImage(display);
     if (screen.isNull()) {
         return Result::OutOfMemory;
     }

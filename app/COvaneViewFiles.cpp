@@ -6,10 +6,10 @@
 #include <QStandardPaths>
 
 #include "app/COvaneView.h"
-#include "app/FileFailureText.h"
 #include "app/RecentFiles.h"
 #include "app/SettingsFile.h"
 #include "persistence/FileFailure.h"
+#include "qtshared/FileFailureText.h"
 
 void COvaneView::LoadFileSettings() {
     ProfileFile profile;

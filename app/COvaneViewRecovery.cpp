@@ -10,11 +10,11 @@
 #include <QTimer>
 
 #include "app/COvaneView.h"
-#include "app/ShellTexts.h"
 #include "dialogs/CDlgBackground.h"
 #include "persistence/RecoverySchedule.h"
 #include "persistence/RecoveryStore.h"
 #include "persistence/UndoJournal.h"
+#include "qtshared/ShellTexts.h"
 
 namespace {
 // How often the timer looks whether a copy is due; a copy that falls on a busy moment waits this long.

@@ -1,4 +1,4 @@
-#include "app/RasterImageQt.h"
+#include "qtshared/RasterImageQt.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <QPainter>
 
 #include "QtTestApp.h"
-#include "app/ShellPrompts.h"
 #include "persistence/Bmp.h"
 
 namespace {
@@ -40,14 +39,41 @@ void ExpectMarked(const RasterImage& image) {
 TEST(RasterImageQt, QtImagesBecomeBottomUpImagesAndBack) {
     TestApp();
     RasterImage image;
-    ASSERT_EQ(ImageFromQImage(Marked(5, 3), image), Result::Success);
+    ASSERT_EQ(FromQImage(Marked(5, 3), image), Result::Success);
     EXPECT_EQ(image.width, 5);
     EXPECT_EQ(image.rowStride, 16);
     ExpectMarked(image);
-    const QImage back = QImageFromImage(image);
+    const QImage back = ToQImage(image);
     EXPECT_EQ(back.pixelColor(0, 0), QColor(0, 255, 0));
     EXPECT_EQ(back.pixelColor(3, 2), QColor(0, 0, 255));
     EXPECT_EQ(TopDownRect(3, 1, 0, 2, 0), QRect(1, 2, 2, 1));
+}
+
+// Every window turns pictures into Qt images through the one conversion: palette pictures come out in
+// their colours (an index the palette lacks as black), pictures of another depth as nothing.
+TEST(RasterImageQt, PalettePicturesComeOutInTheirColoursAndOtherDepthsAsNothing) {
+    TestApp();
+    RasterImage palette;
+    ASSERT_EQ(palette.Create(2, 2, 1, 2), Result::Success);
+    palette.palette = {10, 20, 30, 200, 150, 100};
+    palette.Row(0)[0] = 1; // bottom left
+    palette.Row(0)[1] = 7; // not in the palette
+    palette.Row(1)[0] = 0;
+    palette.Row(1)[1] = 1;
+    const QImage shown = ToQImage(palette);
+    ASSERT_EQ(shown.format(), QImage::Format_RGB888);
+    EXPECT_EQ(shown.pixelColor(0, 1), QColor(200, 150, 100));
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(0, 0, 0));
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(10, 20, 30));
+    EXPECT_EQ(shown.pixelColor(1, 0), QColor(200, 150, 100));
+
+    RasterImage deep;
+    ASSERT_EQ(deep.Create(2, 2, 4, 0), Result::Success);
+    EXPECT_TRUE(ToQImage(deep).isNull());
+    EXPECT_TRUE(ToQImage(RasterImage()).isNull());
+    RasterImage untouched;
+    EXPECT_EQ(FromQImage(QImage(), untouched), Result::NoData);
+    EXPECT_TRUE(untouched.IsEmpty());
 }
 
 TEST(RasterImageQt, ClipboardPicturesPassThroughThePackedDibReader) {
@@ -61,45 +87,6 @@ TEST(RasterImageQt, ClipboardPicturesPassThroughThePackedDibReader) {
     EXPECT_EQ(image.width, 7);
     EXPECT_EQ(image.height, 4);
     ExpectMarked(image);
-}
-
-TEST(RasterImageQt, ClipboardRoundTripThroughThePrompts) {
-    TestApp();
-    QtShellPrompts prompts(nullptr);
-    QGuiApplication::clipboard()->clear();
-    RasterImage picture;
-    EXPECT_EQ(prompts.ReadClipboardPicture(picture), Result::NoData);
-
-    RasterImage source;
-    ASSERT_EQ(ImageFromQImage(Marked(6, 5), source), Result::Success);
-    ASSERT_TRUE(prompts.WriteClipboardPicture(source));
-    ASSERT_EQ(prompts.ReadClipboardPicture(picture), Result::Success);
-    EXPECT_EQ(picture.width, 6);
-    EXPECT_EQ(picture.height, 5);
-    EXPECT_EQ(picture.data, source.data);
-}
-
-// A picture with transparency on the clipboard (from a browser or a drawing program) becomes the colours
-// a painter saw over a white page: transparent white, half-transparent red pink.
-TEST(RasterImageQt, ClipboardTransparencyIsFlattenedOverWhite) {
-    TestApp();
-    QImage image(3, 1, QImage::Format_ARGB32);
-    image.setPixel(0, 0, qRgba(0, 0, 0, 0));
-    image.setPixel(1, 0, qRgba(255, 0, 0, 128));
-    image.setPixel(2, 0, qRgba(0, 0, 255, 255));
-    QGuiApplication::clipboard()->setImage(image);
-    QtShellPrompts prompts(nullptr);
-    RasterImage picture;
-    ASSERT_EQ(prompts.ReadClipboardPicture(picture), Result::Success);
-    ASSERT_EQ(picture.width, 3);
-    const auto rgb = [&picture](int x) {
-        const std::uint8_t* p = picture.PixelAt(x, 0);
-        return QColor(p[2], p[1], p[0]);
-    };
-    EXPECT_EQ(rgb(0), QColor(255, 255, 255));
-    EXPECT_EQ(rgb(1), QColor(255, 127, 127));
-    EXPECT_EQ(rgb(2), QColor(0, 0, 255));
-    QGuiApplication::clipboard()->clear();
 }
 
 TEST(RasterImageQt, DrawFittedKeepsTheAspectAndCentres) {

@@ -1,4 +1,4 @@
-#include "app/ShellTexts.h"
+#include "qtshared/ShellTexts.h"
 
 #include <QDateTime>
 #include <QStringList>

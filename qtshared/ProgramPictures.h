@@ -1,19 +1,20 @@
 #pragma once
-// The program's own pictures, drawn at start-up: the 32 × 32 tool bar buttons, the application icon
-// and the About picture.
+// The program's own pictures, drawn at start-up: the application icon and the About picture, both made
+// of the program's motif, a glossy blob of paint.
 
 #include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QPainterPath>
-#include <QPixmap>
+#include <QPointF>
 
-inline constexpr int ToolBarIconSize = 32;
+class QPainter;
+
 inline constexpr int AboutPictureWidth = 692;
 inline constexpr int AboutPictureHeight = 116;
 
-// The button face of a tool bar command; a null pixmap for commands without a button.
-QPixmap ToolBarPixmap(int commandId);
+// A glossy blob of paint centred on `centre` (the tool bar's buttons use it too).
+void PaintBlob(QPainter& p, const QPointF& centre, qreal radius, const QColor& colour);
 QIcon ApplicationIcon();
 // The icon's picture drawn at a size (square, premultiplied alpha).
 QImage ApplicationIconPicture(int size);

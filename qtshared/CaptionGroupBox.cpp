@@ -1,4 +1,4 @@
-#include "toolbox/CaptionGroupBox.h"
+#include "qtshared/CaptionGroupBox.h"
 
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>

@@ -1,4 +1,4 @@
-#include "toolbox/ProgramMessageBox.h"
+#include "qtshared/ProgramMessageBox.h"
 
 #include <QApplication>
 #include <QFontMetrics>

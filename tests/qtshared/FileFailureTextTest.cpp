@@ -1,6 +1,6 @@
 // The message of a failed open or save: the program's text, then the file and the reason.
 
-#include "app/FileFailureText.h"
+#include "qtshared/FileFailureText.h"
 
 #include <gtest/gtest.h>
 

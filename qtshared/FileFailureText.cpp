@@ -1,4 +1,4 @@
-#include "app/FileFailureText.h"
+#include "qtshared/FileFailureText.h"
 
 #include <QDir>
 #include <cerrno>

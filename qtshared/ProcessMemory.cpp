@@ -1,4 +1,4 @@
-#include "app/ProcessMemory.h"
+#include "qtshared/ProcessMemory.h"
 
 #include <QFile>
 #include <QStringList>

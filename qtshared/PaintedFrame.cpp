@@ -1,4 +1,4 @@
-#include "toolbox/PaintedFrame.h"
+#include "qtshared/PaintedFrame.h"
 
 #include <QPainter>
 
