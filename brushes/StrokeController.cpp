@@ -179,6 +179,11 @@ void StrokeController::AddPoint(WindowPoint point) {
     points.push_back(point);
 }
 
+ResultCode StrokeController::AddPointTowards(WindowPoint point, std::size_t complete) {
+    AddPoint(point);
+    return points.size() >= complete ? Commit() : Result::Success;
+}
+
 ResultCode StrokeController::Commit() {
     // No rubber band outlives its path, whichever shapes the path kind showed.
     preview.HidePathShapes();
@@ -265,11 +270,7 @@ ResultCode StrokeController::HandleFreehand(StrokeEvent type, WindowPoint point)
 ResultCode StrokeController::HandleStraightLine(StrokeEvent type, WindowPoint point) {
     switch (type) {
     case StrokeEvent::ButtonDown:
-        AddPoint(point);
-        if (points.size() >= 2) {
-            return Commit();
-        }
-        break;
+        return AddPointTowards(point, 2);
     case StrokeEvent::Move:
         if (!points.empty()) {
             preview.Hide(preview.pathLine);
@@ -328,11 +329,7 @@ ResultCode StrokeController::HandlePolyline(StrokeEvent type, WindowPoint point,
 ResultCode StrokeController::HandleCircumference(StrokeEvent type, WindowPoint point) {
     switch (type) {
     case StrokeEvent::ButtonDown:
-        AddPoint(point);
-        if (points.size() >= 2) {
-            return Commit();
-        }
-        break;
+        return AddPointTowards(point, 2);
     case StrokeEvent::Move:
         if (!points.empty()) {
             preview.ShowRadiusPreview(view.Mapping(), points[0], point);
@@ -417,11 +414,7 @@ ResultCode StrokeController::HandleArc(StrokeEvent type, WindowPoint point) {
 ResultCode StrokeController::HandleRegularPolygon(StrokeEvent type, WindowPoint point) {
     switch (type) {
     case StrokeEvent::ButtonDown:
-        AddPoint(point);
-        if (points.size() >= 3) {
-            return Commit();
-        }
-        break;
+        return AddPointTowards(point, 3);
     case StrokeEvent::Move:
         if (points.size() == 1) {
             preview.ShowRadiusPreview(view.Mapping(), points[0], point);

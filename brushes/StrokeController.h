@@ -116,6 +116,8 @@ private:
     void TakeBackCentredPoint(PreviewShape& shape, WindowPoint cursor, bool circleAgain);
 
     void AddPoint(WindowPoint point);
+    // Adds the point; with `complete` points the path is committed.
+    ResultCode AddPointTowards(WindowPoint point, std::size_t complete);
     ResultCode Commit();
     void CountArcTurn(WindowPoint cursor);
     // Polyline and Curve with "閉じる" ticked: the rubber band runs back to the first point.
