@@ -16,7 +16,6 @@
 #include "persistence/FileFailure.h"
 #include "persistence/PictureFile.h"
 #include "persistence/UndoJournal.h"
-#include "qtshared/RasterImageQt.h"
 #include "qtshared/ShellTexts.h"
 #include "toolbox/CDlgToolBox.h"
 
@@ -175,15 +174,10 @@ ResultCode COvaneView::ReplaceCanvas(std::int32_t width, std::int32_t height, co
     // Everything the new canvas needs is had before the painting there is let go (the canvas does the
     // same with its own buffers): a canvas that cannot be had leaves the painting, its history and the
     // view exactly as they were.
-    RasterImage display;
-    const ResultCode displayed = display.CreateRgb(width, height);
+    ViewScreen::Pictures pictures;
+    const ResultCode displayed = ViewScreen::MakePictures(width, height, pictures);
     if (displayed != Result::Success) {
         return displayed;
-    }
-    display.FillCheckerboard(20, 0, 0, 0);
-    QImage screen = ToQImage(display);
-    if (screen.isNull()) {
-        return Result::OutOfMemory;
     }
     const ResultCode created = canvas_.Create(width, height);
     canvas_.progressTarget = this;
@@ -193,17 +187,10 @@ ResultCode COvaneView::ReplaceCanvas(std::int32_t width, std::int32_t height, co
     if (picture != nullptr) {
         canvas_.backgroundImage.CopyOverlap(*picture);
     }
-    displayImage_ = std::move(display);
-    screenImage_ = std::move(screen);
-    zoomed_.Clear();
-    displayStale_ = true;
+    screen_.Take(std::move(pictures));
     modified_ = 0;
     currentPath_.clear();
-    geometry_.ResetToCanvas(width, height);
-    UpdateScrollSizes();
-    ScrollToOrigin();
-    geometry_.displayRect.x = 0.0f;
-    geometry_.displayRect.y = 0.0f;
+    scrolling_.ResetToCanvas();
     return Result::Success;
 }
 
@@ -386,22 +373,16 @@ bool COvaneView::LoadPaintDocument(const QString& path, bool* paintingKept) {
         }
         // A load that failed after re-creating the canvas leaves it at another size; the display
         // follows it so that nothing is drawn from or to the wrong size.
-        if (canvas_.width != displayImage_.width || canvas_.height != displayImage_.height) {
-            geometry_.ResetToCanvas(canvas_.width, canvas_.height);
-            UpdateScrollSizes();
-            ScrollToOrigin();
-            geometry_.ZeroOrigins();
-            RecreateDisplayImage(canvas_.width, canvas_.height);
+        if (canvas_.width != DisplayImage().width || canvas_.height != DisplayImage().height) {
+            scrolling_.ResetToCanvas();
+            screen_.Recreate(canvas_.width, canvas_.height);
         }
-        displayStale_ = true;
+        screen_.MarkStale();
         EndBusy();
         return false;
     }
-    geometry_.ResetToCanvas(canvas_.width, canvas_.height);
-    UpdateScrollSizes();
-    ScrollToOrigin();
-    geometry_.ZeroOrigins();
-    RecreateDisplayImage(canvas_.width, canvas_.height);
+    scrolling_.ResetToCanvas();
+    screen_.Recreate(canvas_.width, canvas_.height);
     RedrawAll();
     modified_ = 0;
     EndBusy();

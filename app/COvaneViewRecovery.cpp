@@ -59,7 +59,7 @@ void COvaneView::StartRecovery() {
 }
 
 bool COvaneView::RecoveryIdle() const {
-    return buttonDown_ == 0 && !busyCursor_ && !controller_->StrokeActive() &&
+    return !input_.ButtonDown() && !busy_.Busy() && !controller_->StrokeActive() &&
            controller_->Points().empty() && QApplication::activeModalWidget() == nullptr;
 }
 
