@@ -3,14 +3,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include "engine/WindowsHeaders.h"
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 // psapi.h needs the types windows.h declares.
 #include <psapi.h>
 #endif
