@@ -5,23 +5,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "MarkedPicture.h"
 #include "QtTestApp.h"
 #include "app/ShellPrompts.h"
 #include "qtshared/RasterImageQt.h"
 
 namespace {
-
-// A picture whose top row is red and bottom row is blue, with a green pixel at the top left.
-QImage Marked(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (int x = 0; x < width; ++x) {
-        image.setPixelColor(x, 0, QColor(255, 0, 0));
-        image.setPixelColor(x, height - 1, QColor(0, 0, 255));
-    }
-    image.setPixelColor(0, 0, QColor(0, 255, 0));
-    return image;
-}
 
 TEST(ClipboardPictures, ClipboardRoundTripThroughThePrompts) {
     TestApp();
@@ -31,7 +20,7 @@ TEST(ClipboardPictures, ClipboardRoundTripThroughThePrompts) {
     EXPECT_EQ(prompts.ReadClipboardPicture(picture), Result::NoData);
 
     RasterImage source;
-    ASSERT_EQ(FromQImage(Marked(6, 5), source), Result::Success);
+    ASSERT_EQ(FromQImage(MarkedPicture(6, 5), source), Result::Success);
     ASSERT_TRUE(prompts.WriteClipboardPicture(source));
     ASSERT_EQ(prompts.ReadClipboardPicture(picture), Result::Success);
     EXPECT_EQ(picture.width, 6);

@@ -6,22 +6,11 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include "MarkedPicture.h"
 #include "QtTestApp.h"
 #include "persistence/Bmp.h"
 
 namespace {
-
-// A picture whose top row is red and bottom row is blue, with a green pixel at the top left.
-QImage Marked(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (int x = 0; x < width; ++x) {
-        image.setPixelColor(x, 0, QColor(255, 0, 0));
-        image.setPixelColor(x, height - 1, QColor(0, 0, 255));
-    }
-    image.setPixelColor(0, 0, QColor(0, 255, 0));
-    return image;
-}
 
 void ExpectMarked(const RasterImage& image) {
     ASSERT_EQ(image.bytesPerPixel, 3);
@@ -39,7 +28,7 @@ void ExpectMarked(const RasterImage& image) {
 TEST(RasterImageQt, QtImagesBecomeBottomUpImagesAndBack) {
     TestApp();
     RasterImage image;
-    ASSERT_EQ(FromQImage(Marked(5, 3), image), Result::Success);
+    ASSERT_EQ(FromQImage(MarkedPicture(5, 3), image), Result::Success);
     EXPECT_EQ(image.width, 5);
     EXPECT_EQ(image.rowStride, 16);
     ExpectMarked(image);
@@ -79,7 +68,7 @@ TEST(RasterImageQt, PalettePicturesComeOutInTheirColoursAndOtherDepthsAsNothing)
 TEST(RasterImageQt, ClipboardPicturesPassThroughThePackedDibReader) {
     TestApp();
     RasterImage image;
-    const QByteArray dib = PackedDibFromQImage(Marked(7, 4));
+    const QByteArray dib = PackedDibFromQImage(MarkedPicture(7, 4));
     ASSERT_EQ(dib.size(), 40 + 7 * 4 * 4);
     ASSERT_EQ(LoadPackedDib(image, reinterpret_cast<const std::uint8_t*>(dib.constData()),
                             static_cast<std::size_t>(dib.size())),
