@@ -6,17 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/BgrPixel.h"
+
 namespace {
-
-struct Bgr {
-    std::uint8_t blue, green, red;
-    bool operator==(const Bgr&) const = default;
-};
-
-Bgr PixelOf(const RasterImage& image, int x, int y) {
-    const std::uint8_t* p = image.PixelAt(x, y);
-    return Bgr{p[0], p[1], p[2]};
-}
 
 void SetPixel(RasterImage& image, int x, int y, Bgr c) {
     std::uint8_t* p = image.PixelAt(x, y);
