@@ -330,15 +330,24 @@ PaintCanvas::DepositStoredInBands(std::size_t firstStored,
     RunPieces(bands, threads, [&](std::int32_t band) {
         const std::int32_t rowBegin = band * kBandRows;
         const std::int32_t rowEnd = std::min(height, rowBegin + kBandRows);
+        // Each run adds one where it begins and takes one away after it ends; the sums along each row
+        // then count the runs over every pixel.
         members(band, [&](const Metaball& m) {
             ForEachReachedSpan(m, rowBegin, rowEnd - 1, width,
                                [&](std::int32_t r, std::int32_t firstCol, std::int32_t lastCol) {
                                    std::int32_t* row = cursor.data() + PixelIndex(0, r);
-                                   for (std::int32_t k = firstCol; k <= lastCol; ++k) {
-                                       ++row[k];
+                                   ++row[firstCol];
+                                   if (lastCol + 1 < width) {
+                                       --row[lastCol + 1];
                                    }
                                });
         });
+        for (std::int32_t r = rowBegin; r < rowEnd; ++r) {
+            std::int32_t* row = cursor.data() + PixelIndex(0, r);
+            for (std::int32_t k = 1; k < width; ++k) {
+                row[k] += row[k - 1];
+            }
+        }
     });
     std::vector<std::size_t> blockSizes;
     try {
@@ -375,10 +384,13 @@ PaintCanvas::DepositStoredInBands(std::size_t firstStored,
             return;
         }
         // Appended behind each list's entries, within the capacity just given.
+        bool anyNaN = false;
         members(band, [&](const Metaball& m) {
             ForEachReachedPixel(m, rowBegin, rowEnd - 1, width, [&](std::int32_t k, std::int32_t r, float q) {
                 const std::size_t p = PixelIndex(k, r);
-                grid->lists[p].entries[cursor[p]++] = MakePixelEntry(m, q);
+                const PixelEntry entry = MakePixelEntry(m, q);
+                anyNaN = anyNaN || std::isnan(entry.top);
+                grid->lists[p].entries[cursor[p]++] = entry;
                 return Result::Success;
             });
         });
@@ -397,7 +409,7 @@ PaintCanvas::DepositStoredInBands(std::size_t firstStored,
             // Insert keeps a list in order only while no top is NaN; otherwise (or if the list is not in
             // order) the new entries go in one at a time as Insert places them.
             bool ordered = true;
-            for (std::int32_t e = 0; e < old + added && ordered; ++e) {
+            for (std::int32_t e = 0; e < (anyNaN ? old + added : old) && ordered; ++e) {
                 ordered = !std::isnan(entries[e].top) &&
                           (e == 0 || e >= old || entries[e - 1].top >= entries[e].top);
             }
