@@ -182,18 +182,21 @@ bool PixelField::ReadEntry() {
     if (!m.IsLive()) {
         return true;
     }
-    const float bottom = EntryBottom(m, col_, row_);
-    if (bottom < bottom_) {
-        bottom_ = bottom;
-        // The search never goes below the canvas plane.
-        const float clamped = bottom_ < 0.0f ? 0.0f : bottom_;
-        searchFloor_ = static_cast<float>(static_cast<double>(clamped) - 0.01);
+    // The search never goes below the canvas plane: once the bottom has reached it, no lower one
+    // changes what it does.
+    if (bottom_ > 0.0f) {
+        const float bottom = EntryBottom(m, col_, row_);
+        if (bottom < bottom_) {
+            bottom_ = bottom;
+            const float clamped = bottom_ < 0.0f ? 0.0f : bottom_;
+            searchFloor_ = static_cast<float>(static_cast<double>(clamped) - 0.01);
+        }
     }
     if (terms_ + FieldPadding >= capacity_) {
         GrowTerms();
     }
     const std::size_t k = terms_++;
-    const Columns c = c_;
+    const Columns& c = c_;
     c.metaball[k] = &m;
     c.gate[k] = runningGate_;
     c.z[k] = m.z;
@@ -257,7 +260,7 @@ bool PixelField::TakeTerm() {
         return false;
     }
     const std::size_t k = taken_++;
-    const Columns c = c_;
+    const Columns& c = c_;
     ++touches_.termsRead;
     // A metaball that does not reach the sample's line (further than its outer radius) stays: its field
     // there is 0 at every height, as the field itself computes, and its band says so.

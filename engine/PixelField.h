@@ -114,7 +114,7 @@ private:
     std::int32_t read_ = 0;    // list entries read
     float runningGate_ = 0.0f; // the smallest top read so far
     float top_ = 0.0f;         // the range's top
-    float bottom_ = 0.0f;      // the smallest bottom of the live entries read so far
+    float bottom_ = 0.0f;      // the smallest bottom of the live entries read so far, until one is <= 0
     float searchFloor_ = 0.0f; // the bottom (clamped to the plane) - 0.01, as the search computes it
     double margin_ = 0.0;      // FieldReach::Margin of the store, or infinity
     FieldsFunction computeFields_ = nullptr;
