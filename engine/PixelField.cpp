@@ -1,9 +1,15 @@
 #include "engine/PixelField.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define NURIMOKO_FIELD_SSE2 1
+#endif
 
 #include "engine/EntryExtent.h"
 
@@ -114,7 +120,6 @@ void PixelField::GrowTerms() {
     }
     c.halfOverInner = doubles.data();
     c.banded = bytes.data();
-    met_.resize(n);
     // What was read (and what the sample has worked out) stays.
     if (capacity_ > 0) {
         std::copy(c_.metaball, c_.metaball + capacity_, c.metaball);
@@ -360,20 +365,36 @@ bool PixelField::StaysBelow(float low, float high, float threshold) {
 
 bool PixelField::MaterialOf(std::size_t first, std::size_t end, float z, SampleMaterial& material) {
     Fields(first, end, z);
-    // The terms whose field is not 0 (a field of 0 adds nothing to any sum), gathered without a branch.
+    // Only the terms whose field is not 0 are added (a field of 0 adds nothing to any sum), in list order.
     const float* fields = c_.fields;
-    std::uint32_t* met = met_.data();
-    std::size_t count = 0;
-    for (std::size_t i = first; i < end; ++i) {
-        met[count] = static_cast<std::uint32_t>(i);
-        count += fields[i - first] != 0.0f ? 1 : 0;
-    }
-    touches_.nonZero += count;
+    const std::size_t count = end - first;
+    std::uint64_t nonZero = 0;
     MaterialSums sums;
-    for (std::size_t n = 0; n < count; ++n) {
-        const std::size_t i = met[n];
-        sums.Add(*c_.metaball[i], fields[i - first], c_.clarity[i]);
+#if defined(NURIMOKO_FIELD_SSE2)
+    const __m128 zero = _mm_setzero_ps();
+    for (std::size_t base = 0; base < count; base += 8) {
+        // The fields are padded to whole groups of eight; the lanes past the count do not count.
+        unsigned met =
+            static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(fields + base), zero))) |
+            static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(fields + base + 4), zero))) << 4;
+        if (count - base < 8) {
+            met &= (1u << (count - base)) - 1u;
+        }
+        for (; met != 0; met &= met - 1u) {
+            const std::size_t i = base + static_cast<std::size_t>(std::countr_zero(met));
+            ++nonZero;
+            sums.Add(*c_.metaball[first + i], fields[i], c_.clarity[first + i]);
+        }
     }
+#else
+    for (std::size_t i = 0; i < count; ++i) {
+        if (fields[i] != 0.0f) {
+            ++nonZero;
+            sums.Add(*c_.metaball[first + i], fields[i], c_.clarity[first + i]);
+        }
+    }
+#endif
+    touches_.nonZero += nonZero;
     return sums.Finish(material);
 }
 

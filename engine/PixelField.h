@@ -143,8 +143,7 @@ private:
     std::vector<float> floatStorage_;
     std::vector<double> doubleStorage_;
     std::vector<std::uint8_t> byteStorage_;
-    std::vector<std::uint32_t> met_; // scratch: the terms whose field is not 0 at one height
-    FieldColumns columns_;           // the field's view of the columns
+    FieldColumns columns_; // the field's view of the columns
 
     // The sample: terms 0..taken_-1 have been looked at.
     float sx_ = 0.0f;
