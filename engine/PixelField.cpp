@@ -100,6 +100,31 @@ double FirstStepAtOrBelow(float z, float step, float target) {
     return k;
 }
 
+// Calls each(i) for every i < count, in order, whose fields[i] is not 0 (a NaN is not 0). `fields` is
+// padded to whole groups of eight (FieldPadding); the lanes past `count` are not looked at.
+template <typename Each> inline void ForEachNonZero(const float* fields, std::size_t count, Each&& each) {
+#if defined(NURIMOKO_FIELD_SSE2)
+    const __m128 zero = _mm_setzero_ps();
+    for (std::size_t base = 0; base < count; base += 8) {
+        unsigned met =
+            static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(fields + base), zero))) |
+            static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(fields + base + 4), zero))) << 4;
+        if (count - base < 8) {
+            met &= (1u << (count - base)) - 1u;
+        }
+        for (; met != 0; met &= met - 1u) {
+            each(base + static_cast<std::size_t>(std::countr_zero(met)));
+        }
+    }
+#else
+    for (std::size_t i = 0; i < count; ++i) {
+        if (fields[i] != 0.0f) {
+            each(i);
+        }
+    }
+#endif
+}
+
 } // namespace
 
 void PixelField::GrowTerms() {
@@ -370,30 +395,10 @@ bool PixelField::MaterialOf(std::size_t first, std::size_t end, float z, SampleM
     const std::size_t count = end - first;
     std::uint64_t nonZero = 0;
     MaterialSums sums;
-#if defined(NURIMOKO_FIELD_SSE2)
-    const __m128 zero = _mm_setzero_ps();
-    for (std::size_t base = 0; base < count; base += 8) {
-        // The fields are padded to whole groups of eight; the lanes past the count do not count.
-        unsigned met =
-            static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(fields + base), zero))) |
-            static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(fields + base + 4), zero))) << 4;
-        if (count - base < 8) {
-            met &= (1u << (count - base)) - 1u;
-        }
-        for (; met != 0; met &= met - 1u) {
-            const std::size_t i = base + static_cast<std::size_t>(std::countr_zero(met));
-            ++nonZero;
-            sums.Add(*c_.metaball[first + i], fields[i], c_.clarity[first + i]);
-        }
-    }
-#else
-    for (std::size_t i = 0; i < count; ++i) {
-        if (fields[i] != 0.0f) {
-            ++nonZero;
-            sums.Add(*c_.metaball[first + i], fields[i], c_.clarity[first + i]);
-        }
-    }
-#endif
+    ForEachNonZero(fields, count, [&](std::size_t i) {
+        ++nonZero;
+        sums.Add(*c_.metaball[first + i], fields[i], c_.clarity[first + i]);
+    });
     touches_.nonZero += nonZero;
     return sums.Finish(material);
 }
