@@ -10,6 +10,11 @@
 #include "engine/RowScheduler.h"
 #include "engine/Truncate.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define NURIMOKO_DEPOSITION_SSE2 1
+#endif
+
 namespace {
 
 bool AcceptedByDrawingArea(std::uint8_t painted, std::int32_t area) {
@@ -149,8 +154,9 @@ ResultCode ForEachReachedPixel(const Metaball& m, std::int32_t rowFrom, std::int
     return Result::Success;
 }
 
-// Calls span(row, firstCol, lastCol) for every row of rowFrom..rowTo the metaball reaches, with the
-// columns ForEachReachedPixel visits in that row. Along a row the distance to the pixels' nearer edges
+// Calls span(row, firstCol, lastCol, dySq) for every row of rowFrom..rowTo the metaball reaches, with the
+// columns ForEachReachedPixel visits in that row and the squared distance from the centre to the row's
+// nearer edge. Along a row the distance to the pixels' nearer edges
 // falls and then rises (each step is a monotonic float operation), so the pixels with q >= 0 form one
 // run; only its two ends need q.
 template <typename Span>
@@ -174,9 +180,51 @@ void ForEachReachedSpan(const Metaball& m, std::int32_t rowFrom, std::int32_t ro
             --lastCol;
         }
         if (firstCol <= lastCol) {
-            span(r, firstCol, lastCol);
+            span(r, firstCol, lastCol, dySq);
         }
     }
+}
+
+// Columns whose tops TopsAlongRow works out at a time (a multiple of four).
+constexpr std::int32_t kTopsChunk = 64;
+
+// The tops of metaball m at `count` (at most kTopsChunk) columns from `first` of a row whose nearer edge
+// lies sqrt(dySq) from its centre, into tops[0..count-1] (tops holds kTopsChunk): the very operations of
+// MakePixelEntry(m, ReachAtColumn(m, k, dySq)), four columns at a time where the processor offers it
+// (every lane does the same IEEE operations, none fused). True when a top is not a number.
+bool TopsAlongRow(const Metaball& m, float dySq, std::int32_t first, std::int32_t count, float* tops) {
+#if defined(NURIMOKO_DEPOSITION_SSE2)
+    const __m128 centre = _mm_set1_ps(m.x);
+    const __m128 rowSq = _mm_set1_ps(dySq);
+    const __m128 radiusSq = _mm_set1_ps(m.outerRadiusSq);
+    const __m128 z = _mm_set1_ps(m.z);
+    const __m128 thickness = _mm_set1_ps(m.thickness);
+    const __m128 noSign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128i one = _mm_set1_epi32(1);
+    int nan = 0;
+    for (std::int32_t i = 0; i < count; i += 4) {
+        const __m128i column = _mm_add_epi32(_mm_set1_epi32(first + i), _mm_setr_epi32(0, 1, 2, 3));
+        const __m128 toLow = _mm_and_ps(_mm_sub_ps(centre, _mm_cvtepi32_ps(column)), noSign);
+        const __m128 toHigh =
+            _mm_and_ps(_mm_sub_ps(centre, _mm_cvtepi32_ps(_mm_add_epi32(column, one))), noSign);
+        // std::min(toLow, toHigh): toHigh when it is the smaller, else toLow.
+        const __m128 dx = _mm_min_ps(toHigh, toLow);
+        const __m128 q = _mm_sub_ps(radiusSq, _mm_add_ps(_mm_mul_ps(dx, dx), rowSq));
+        const __m128 top = _mm_add_ps(z, _mm_mul_ps(_mm_sqrt_ps(q), thickness));
+        _mm_storeu_ps(tops + i, top);
+        // The lanes past `count` of the last group do not count.
+        const int lanes = count - i >= 4 ? 0xf : (1 << (count - i)) - 1;
+        nan |= _mm_movemask_ps(_mm_cmpunord_ps(top, top)) & lanes;
+    }
+    return nan != 0;
+#else
+    bool nan = false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        tops[i] = MakePixelEntry(m, ReachAtColumn(m, first + i, dySq)).top;
+        nan = nan || std::isnan(tops[i]);
+    }
+    return nan;
+#endif
 }
 
 // Makes room for `more` further elements: at least double the capacity when it has to grow.
@@ -330,15 +378,24 @@ PaintCanvas::DepositStoredInBands(std::size_t firstStored,
     RunPieces(bands, threads, [&](std::int32_t band) {
         const std::int32_t rowBegin = band * kBandRows;
         const std::int32_t rowEnd = std::min(height, rowBegin + kBandRows);
+        // Each run adds one where it begins and takes one away after it ends; the sums along each row
+        // then count the runs over every pixel.
         members(band, [&](const Metaball& m) {
             ForEachReachedSpan(m, rowBegin, rowEnd - 1, width,
-                               [&](std::int32_t r, std::int32_t firstCol, std::int32_t lastCol) {
+                               [&](std::int32_t r, std::int32_t firstCol, std::int32_t lastCol, float) {
                                    std::int32_t* row = cursor.data() + PixelIndex(0, r);
-                                   for (std::int32_t k = firstCol; k <= lastCol; ++k) {
-                                       ++row[k];
+                                   ++row[firstCol];
+                                   if (lastCol + 1 < width) {
+                                       --row[lastCol + 1];
                                    }
                                });
         });
+        for (std::int32_t r = rowBegin; r < rowEnd; ++r) {
+            std::int32_t* row = cursor.data() + PixelIndex(0, r);
+            for (std::int32_t k = 1; k < width; ++k) {
+                row[k] += row[k - 1];
+            }
+        }
     });
     std::vector<std::size_t> blockSizes;
     try {
@@ -374,13 +431,25 @@ PaintCanvas::DepositStoredInBands(std::size_t firstStored,
         if (bandStart[static_cast<std::size_t>(band)] == bandStart[static_cast<std::size_t>(band) + 1]) {
             return;
         }
-        // Appended behind each list's entries, within the capacity just given.
+        // Appended behind each list's entries, within the capacity just given: for every run of pixels a
+        // metaball reaches in a row (as the count found them), the tops worked out together, then put
+        // in their lists.
+        bool anyNaN = false;
+        float tops[kTopsChunk];
         members(band, [&](const Metaball& m) {
-            ForEachReachedPixel(m, rowBegin, rowEnd - 1, width, [&](std::int32_t k, std::int32_t r, float q) {
-                const std::size_t p = PixelIndex(k, r);
-                grid->lists[p].entries[cursor[p]++] = MakePixelEntry(m, q);
-                return Result::Success;
-            });
+            ForEachReachedSpan(m, rowBegin, rowEnd - 1, width,
+                               [&](std::int32_t r, std::int32_t firstCol, std::int32_t lastCol, float dySq) {
+                                   PixelList* lists = grid->lists.data() + PixelIndex(0, r);
+                                   std::int32_t* cursors = cursor.data() + PixelIndex(0, r);
+                                   for (std::int32_t from = firstCol; from <= lastCol; from += kTopsChunk) {
+                                       const std::int32_t count = std::min(kTopsChunk, lastCol - from + 1);
+                                       anyNaN = TopsAlongRow(m, dySq, from, count, tops) || anyNaN;
+                                       for (std::int32_t i = 0; i < count; ++i) {
+                                           const std::int32_t k = from + i;
+                                           lists[k].entries[cursors[k]++] = PixelEntry{m.id, tops[i]};
+                                       }
+                                   }
+                               });
         });
         std::vector<PixelEntry> scratch;
         ListOrderScratch order;
@@ -397,7 +466,7 @@ PaintCanvas::DepositStoredInBands(std::size_t firstStored,
             // Insert keeps a list in order only while no top is NaN; otherwise (or if the list is not in
             // order) the new entries go in one at a time as Insert places them.
             bool ordered = true;
-            for (std::int32_t e = 0; e < old + added && ordered; ++e) {
+            for (std::int32_t e = 0; e < (anyNaN ? old + added : old) && ordered; ++e) {
                 ordered = !std::isnan(entries[e].top) &&
                           (e == 0 || e >= old || entries[e - 1].top >= entries[e].top);
             }

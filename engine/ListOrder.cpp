@@ -79,13 +79,13 @@ void DistributeOrder(PixelEntry* a, PixelEntry* tmp, std::int32_t n, ListOrderSc
     }
     // Bucket of a top: its distance below the highest, in n parts of the range. Every step is a rounded
     // operation that keeps order, so a higher top never lands in a later bucket, and equal tops share one.
+    // In float where the range and the scale are finite there, else in double.
+    const float spanFloat = highest - lowest;
+    const float scaleFloat = static_cast<float>(n) / spanFloat;
+    const bool inFloat = std::isfinite(spanFloat) && std::isfinite(scaleFloat);
     const double high = static_cast<double>(highest);
     const double scale = static_cast<double>(n) / (high - static_cast<double>(lowest));
     const std::uint32_t last = static_cast<std::uint32_t>(n - 1);
-    const auto bucket = [&](float top) {
-        const double position = (high - static_cast<double>(top)) * scale;
-        return std::min(static_cast<std::uint32_t>(position), last);
-    };
     std::vector<std::uint32_t>& next = scratch.counts[level];
     next.assign(static_cast<std::size_t>(n), 0);
     // Each entry's bucket, worked out once for the count and the move (the deeper levels reuse the
@@ -94,31 +94,47 @@ void DistributeOrder(PixelEntry* a, PixelEntry* tmp, std::int32_t n, ListOrderSc
     if (buckets.size() < static_cast<std::size_t>(n)) {
         buckets.resize(static_cast<std::size_t>(n));
     }
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t b = bucket(a[i].top);
-        buckets[static_cast<std::size_t>(i)] = b;
-        ++next[b];
+    std::uint32_t* bucketOf = buckets.data();
+    std::uint32_t* counts = next.data();
+    if (inFloat) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            const float position = (highest - a[i].top) * scaleFloat;
+            const std::uint32_t b = std::min(static_cast<std::uint32_t>(position), last);
+            bucketOf[i] = b;
+            ++counts[b];
+        }
+    } else {
+        for (std::int32_t i = 0; i < n; ++i) {
+            const double position = (high - static_cast<double>(a[i].top)) * scale;
+            const std::uint32_t b = std::min(static_cast<std::uint32_t>(position), last);
+            bucketOf[i] = b;
+            ++counts[b];
+        }
     }
     std::uint32_t start = 0;
-    for (std::uint32_t& count : next) {
-        const std::uint32_t size = count;
-        count = start;
+    std::uint32_t largest = 0;
+    for (std::int32_t b = 0; b < n; ++b) {
+        const std::uint32_t size = counts[b];
+        largest = std::max(largest, size);
+        counts[b] = start;
         start += size;
     }
     for (std::int32_t i = 0; i < n; ++i) {
-        tmp[next[buckets[static_cast<std::size_t>(i)]]++] = a[i];
+        tmp[counts[bucketOf[i]]++] = a[i];
     }
-    // Now next[b] is where bucket b ends. Large buckets are distributed again; the small ones are put in
+    // Now counts[b] is where bucket b ends. Large buckets are distributed again; the small ones are put in
     // order by one insertion over the whole array on the way back, in which no entry passes the end of
     // its bucket.
-    std::uint32_t begin = 0;
-    for (std::size_t b = 0; b < next.size(); ++b) {
-        const std::uint32_t end = next[b];
-        if (end - begin > static_cast<std::uint32_t>(kInsertionLimit)) {
-            DistributeOrder(tmp + begin, a + begin, static_cast<std::int32_t>(end - begin), scratch,
-                            level + 1);
+    if (largest > static_cast<std::uint32_t>(kInsertionLimit)) {
+        std::uint32_t begin = 0;
+        for (std::int32_t b = 0; b < n; ++b) {
+            const std::uint32_t end = next[static_cast<std::size_t>(b)];
+            if (end - begin > static_cast<std::uint32_t>(kInsertionLimit)) {
+                DistributeOrder(tmp + begin, a + begin, static_cast<std::int32_t>(end - begin), scratch,
+                                level + 1);
+            }
+            begin = end;
         }
-        begin = end;
     }
     InsertionOrder(tmp, a, n);
 }

@@ -1,9 +1,15 @@
 #include "engine/PixelField.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define NURIMOKO_FIELD_SSE2 1
+#endif
 
 #include "engine/EntryExtent.h"
 
@@ -94,6 +100,31 @@ double FirstStepAtOrBelow(float z, float step, float target) {
     return k;
 }
 
+// Calls each(i) for every i < count, in order, whose fields[i] is not 0 (a NaN is not 0). `fields` is
+// padded to whole groups of eight (FieldPadding); the lanes past `count` are not looked at.
+template <typename Each> inline void ForEachNonZero(const float* fields, std::size_t count, Each&& each) {
+#if defined(NURIMOKO_FIELD_SSE2)
+    const __m128 zero = _mm_setzero_ps();
+    for (std::size_t base = 0; base < count; base += 8) {
+        unsigned met =
+            static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(fields + base), zero))) |
+            static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(fields + base + 4), zero))) << 4;
+        if (count - base < 8) {
+            met &= (1u << (count - base)) - 1u;
+        }
+        for (; met != 0; met &= met - 1u) {
+            each(base + static_cast<std::size_t>(std::countr_zero(met)));
+        }
+    }
+#else
+    for (std::size_t i = 0; i < count; ++i) {
+        if (fields[i] != 0.0f) {
+            each(i);
+        }
+    }
+#endif
+}
+
 } // namespace
 
 void PixelField::GrowTerms() {
@@ -114,7 +145,6 @@ void PixelField::GrowTerms() {
     }
     c.halfOverInner = doubles.data();
     c.banded = bytes.data();
-    met_.resize(n);
     // What was read (and what the sample has worked out) stays.
     if (capacity_ > 0) {
         std::copy(c_.metaball, c_.metaball + capacity_, c.metaball);
@@ -182,18 +212,21 @@ bool PixelField::ReadEntry() {
     if (!m.IsLive()) {
         return true;
     }
-    const float bottom = EntryBottom(m, col_, row_);
-    if (bottom < bottom_) {
-        bottom_ = bottom;
-        // The search never goes below the canvas plane.
-        const float clamped = bottom_ < 0.0f ? 0.0f : bottom_;
-        searchFloor_ = static_cast<float>(static_cast<double>(clamped) - 0.01);
+    // The search never goes below the canvas plane: once the bottom has reached it, no lower one
+    // changes what it does.
+    if (bottom_ > 0.0f) {
+        const float bottom = EntryBottom(m, col_, row_);
+        if (bottom < bottom_) {
+            bottom_ = bottom;
+            const float clamped = bottom_ < 0.0f ? 0.0f : bottom_;
+            searchFloor_ = static_cast<float>(static_cast<double>(clamped) - 0.01);
+        }
     }
     if (terms_ + FieldPadding >= capacity_) {
         GrowTerms();
     }
     const std::size_t k = terms_++;
-    const Columns c = c_;
+    const Columns& c = c_;
     c.metaball[k] = &m;
     c.gate[k] = runningGate_;
     c.z[k] = m.z;
@@ -257,7 +290,7 @@ bool PixelField::TakeTerm() {
         return false;
     }
     const std::size_t k = taken_++;
-    const Columns c = c_;
+    const Columns& c = c_;
     ++touches_.termsRead;
     // A metaball that does not reach the sample's line (further than its outer radius) stays: its field
     // there is 0 at every height, as the field itself computes, and its band says so.
@@ -357,20 +390,16 @@ bool PixelField::StaysBelow(float low, float high, float threshold) {
 
 bool PixelField::MaterialOf(std::size_t first, std::size_t end, float z, SampleMaterial& material) {
     Fields(first, end, z);
-    // The terms whose field is not 0 (a field of 0 adds nothing to any sum), gathered without a branch.
+    // Only the terms whose field is not 0 are added (a field of 0 adds nothing to any sum), in list order.
     const float* fields = c_.fields;
-    std::uint32_t* met = met_.data();
-    std::size_t count = 0;
-    for (std::size_t i = first; i < end; ++i) {
-        met[count] = static_cast<std::uint32_t>(i);
-        count += fields[i - first] != 0.0f ? 1 : 0;
-    }
-    touches_.nonZero += count;
+    const std::size_t count = end - first;
+    std::uint64_t nonZero = 0;
     MaterialSums sums;
-    for (std::size_t n = 0; n < count; ++n) {
-        const std::size_t i = met[n];
-        sums.Add(*c_.metaball[i], fields[i - first], c_.clarity[i]);
-    }
+    ForEachNonZero(fields, count, [&](std::size_t i) {
+        ++nonZero;
+        sums.Add(*c_.metaball[first + i], fields[i], c_.clarity[first + i]);
+    });
+    touches_.nonZero += nonZero;
     return sums.Finish(material);
 }
 

@@ -114,7 +114,7 @@ private:
     std::int32_t read_ = 0;    // list entries read
     float runningGate_ = 0.0f; // the smallest top read so far
     float top_ = 0.0f;         // the range's top
-    float bottom_ = 0.0f;      // the smallest bottom of the live entries read so far
+    float bottom_ = 0.0f;      // the smallest bottom of the live entries read so far, until one is <= 0
     float searchFloor_ = 0.0f; // the bottom (clamped to the plane) - 0.01, as the search computes it
     double margin_ = 0.0;      // FieldReach::Margin of the store, or infinity
     FieldsFunction computeFields_ = nullptr;
@@ -143,8 +143,7 @@ private:
     std::vector<float> floatStorage_;
     std::vector<double> doubleStorage_;
     std::vector<std::uint8_t> byteStorage_;
-    std::vector<std::uint32_t> met_; // scratch: the terms whose field is not 0 at one height
-    FieldColumns columns_;           // the field's view of the columns
+    FieldColumns columns_; // the field's view of the columns
 
     // The sample: terms 0..taken_-1 have been looked at.
     float sx_ = 0.0f;

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Bytes a reader reads ahead.
+constexpr std::size_t kReadBuffer = std::size_t{1} << 20;
+
 void EncodeUint32(std::uint32_t v, std::uint8_t out[4]) {
     out[0] = static_cast<std::uint8_t>(v);
     out[1] = static_cast<std::uint8_t>(v >> 8);
@@ -80,6 +83,13 @@ ResultCode BlockReader::Open(const std::string& name) {
     remaining = size;
     fileSize = size;
     path = name;
+    bufferPos = 0;
+    bufferEnd = 0;
+    try {
+        buffer.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kReadBuffer)));
+    } catch (const std::bad_alloc&) {
+        std::vector<std::uint8_t>().swap(buffer);
+    }
     return Result::Success;
 }
 
@@ -90,6 +100,9 @@ void BlockReader::Close() {
     }
     remaining = 0;
     fileSize = 0;
+    bufferPos = 0;
+    bufferEnd = 0;
+    std::vector<std::uint8_t>().swap(buffer);
 }
 
 bool BlockReader::Require(std::uint64_t bytes) {
@@ -100,23 +113,53 @@ bool BlockReader::Require(std::uint64_t bytes) {
     return false;
 }
 
-bool BlockReader::ReadBytes(void* bytes, std::size_t size) {
-    if (!file || !Require(size)) {
-        return false;
-    }
-    if (size == 0) {
-        return true;
-    }
+bool BlockReader::ReadFromFile(void* bytes, std::size_t size) {
     const std::size_t got = std::fread(bytes, 1, size, file);
-    remaining -= got;
     if (got != size) {
         if (std::ferror(file)) {
             NoteSystemFailure(path);
         } else {
             NoteShortFile(path, fileSize);
         }
+        remaining -= std::min<std::uint64_t>(remaining, got);
         return false;
     }
+    return true;
+}
+
+bool BlockReader::ReadBytes(void* bytes, std::size_t size) {
+    if (!file || !Require(size)) {
+        return false;
+    }
+    auto* out = static_cast<std::uint8_t*>(bytes);
+    // What the buffer holds first.
+    const std::size_t buffered = std::min(size, bufferEnd - bufferPos);
+    if (buffered > 0) {
+        std::copy_n(buffer.data() + bufferPos, buffered, out);
+        bufferPos += buffered;
+        remaining -= buffered;
+    }
+    std::size_t left = size - buffered;
+    if (left == 0) {
+        return true;
+    }
+    // The buffer is empty now. A large read goes straight to its destination; a small one refills the
+    // buffer with as much of the file as it holds.
+    if (left >= buffer.size()) {
+        if (!ReadFromFile(out + buffered, left)) {
+            return false;
+        }
+        remaining -= left;
+        return true;
+    }
+    const std::size_t fill = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
+    if (!ReadFromFile(buffer.data(), fill)) {
+        return false;
+    }
+    std::copy_n(buffer.data(), left, out + buffered);
+    bufferPos = left;
+    bufferEnd = fill;
+    remaining -= left;
     return true;
 }
 

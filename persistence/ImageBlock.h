@@ -33,7 +33,9 @@ public:
 };
 
 // Reads a file front to back, knowing how many bytes are left, so that a size read from the
-// file can be checked against the file before anything is allocated for it.
+// file can be checked against the file before anything is allocated for it. Small reads come from a
+// buffer filled a megabyte at a time (a document's millions of records are read a few fields at a
+// time).
 class BlockReader {
 public:
     BlockReader() = default;
@@ -55,10 +57,16 @@ public:
     bool ReadFloat(float& value);
 
 private:
+    // Reads `size` bytes from the file itself; false (with the reason noted) when fewer come.
+    bool ReadFromFile(void* bytes, std::size_t size);
+
     std::FILE* file = nullptr;
-    std::uint64_t remaining = 0;
+    std::uint64_t remaining = 0; // bytes not yet handed out, the buffered ones included
     std::uint64_t fileSize = 0;
     std::string path;
+    std::vector<std::uint8_t> buffer; // empty when it could not be had: every read goes to the file
+    std::size_t bufferPos = 0;
+    std::size_t bufferEnd = 0;
 };
 
 // -11 without a writer, -13 on a short write or for a picture no image block holds, else 0.

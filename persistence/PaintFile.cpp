@@ -162,18 +162,13 @@ private:
     int reported = -1;
 };
 
-struct StoredMetaball {
-    MaterialBlock block;
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
-
-// Everything a document holds, read and checked before the canvas is touched.
+// Everything a document holds, read and checked before the canvas is touched. The metaballs are made
+// from their records as the canvas takes them (material with the outer radius raised to the inner one,
+// position), ready to become its store.
 struct DocumentContents {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<StoredMetaball> metaballs;
+    std::vector<Metaball> metaballs;
     RasterImage background;
 };
 
@@ -187,8 +182,15 @@ float FloatAt(const std::uint8_t* bytes) {
     return std::bit_cast<float>(Uint32At(bytes));
 }
 
-// A record is read in three pieces (repeat flag, material block, the rest) rather than field by field.
-ResultCode ReadRecord(BlockReader& in, MaterialBlock& previous, StoredMetaball& out) {
+// A record is read in three pieces (repeat flag, material block, the rest) rather than field by field,
+// then made into the metaball the canvas takes.
+ResultCode ReadRecord(BlockReader& in, MaterialBlock& previous, Metaball& metaball) {
+    struct {
+        MaterialBlock block;
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+    } out;
     std::uint8_t bytes[kMaterialFloats * 4];
     if (!in.ReadBytes(bytes, 4)) {
         return Result::FileReadFailed;
@@ -226,6 +228,7 @@ ResultCode ReadRecord(BlockReader& in, MaterialBlock& previous, StoredMetaball& 
     if (!(std::fabs(radius * static_cast<double>(out.block.thickness)) <= kReachLimit)) {
         return Result::UnsupportedFormat;
     }
+    PaintCanvas::MetaballFromTemplate(metaball, out.x, out.y, out.z, out.block);
     return Result::Success;
 }
 
@@ -278,14 +281,18 @@ ResultCode ReadDocument(const std::string& path, DocumentContents& doc) {
         return Result::FileReadFailed;
     }
     try {
-        doc.metaballs.resize(static_cast<std::size_t>(count));
+        // Room is left for the strokes painted after opening, so that the first of them does not copy
+        // the whole store to a larger array.
+        const std::size_t records = static_cast<std::size_t>(count);
+        doc.metaballs.reserve(records + records / 4 + kStoreHeadroom);
+        doc.metaballs.resize(records);
     } catch (const std::bad_alloc&) {
         return Result::OutOfMemory;
     } catch (const std::length_error&) {
         return Result::OutOfMemory;
     }
     MaterialBlock previous;
-    for (StoredMetaball& m : doc.metaballs) {
+    for (Metaball& m : doc.metaballs) {
         const ResultCode read = ReadRecord(in, previous, m);
         if (read != Result::Success) {
             return read;
@@ -402,23 +409,7 @@ ResultCode PaintCanvas::LoadPaintFile(const std::string& path) {
         return created;
     }
     const std::int64_t total = static_cast<std::int64_t>(doc.metaballs.size());
-    std::vector<Metaball> all;
-    try {
-        // The metaballs read become the store: room is left for the strokes painted after opening, so
-        // that the first of them does not copy the whole store to a larger array.
-        const std::size_t count = doc.metaballs.size();
-        all.reserve(count + count / 4 + kStoreHeadroom);
-        all.resize(count);
-    } catch (const std::bad_alloc&) {
-        return Result::OutOfMemory;
-    } catch (const std::length_error&) {
-        return Result::OutOfMemory;
-    }
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const StoredMetaball& stored = doc.metaballs[i];
-        MetaballFromTemplate(all[i], stored.x, stored.y, stored.z, stored.block);
-    }
-    std::vector<StoredMetaball>().swap(doc.metaballs);
+    std::vector<Metaball>& all = doc.metaballs;
     // All metaballs are deposited in one go over all threads. Progress counts file records: as the
     // bands fill, the records up to the same share are reported, each percentage once.
     RecordProgress progress(progressTarget, ProgressReading, total);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -129,7 +130,10 @@ TEST(RecentFilesList, EntriesAreNumberedAndTellSameNamesApart) {
         paths << QString::fromUtf8(p);
     }
     EXPECT_EQ(RecentFiles::MenuText(paths, 0),
-              QStringLiteral("&1 sky.mb  (") + QDir::toNativeSeparators("/a") + QStringLiteral(")"));
+              QStringLiteral("&1 sky.mb  (") +
+                  // The folder as the system writes it ("Z:\\a" under Wine, where "/a" lies on drive Z:).
+                  QDir::toNativeSeparators(QFileInfo(QStringLiteral("/a/sky.mb")).absolutePath()) +
+                  QStringLiteral(")"));
     EXPECT_EQ(RecentFiles::MenuText(paths, 2), QStringLiteral("&3 R&&D.mb"));
     EXPECT_EQ(RecentFiles::MenuText(paths, 3), QStringLiteral("&4 海.mb"));
 
