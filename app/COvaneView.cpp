@@ -12,7 +12,6 @@
 #include "app/SettingsFile.h"
 #include "brushes/StrokeJournalRecorder.h"
 #include "dialogs/CDlgBackground.h"
-#include "persistence/RecoverySchedule.h"
 #include "persistence/RecoveryStore.h"
 #include "persistence/UndoJournal.h"
 #include "qtshared/ShellTexts.h"
@@ -44,7 +43,7 @@ COvaneView::~COvaneView() {
     DestroyDialogs();
     // A view that goes without the close query (the session ends) keeps unsaved changes in the copy.
     if (recovery_ && !modified_) {
-        recovery_->DeleteOwnCopy();
+        recovery_->Store().DeleteOwnCopy();
     }
     recovery_.reset();
     controller_.reset();

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/NewCanvasSize.h"
+#include "app/RecoveryCopies.h"
 #include "app/SavedPoint.h"
 #include "app/ShellPrompts.h"
 #include "app/ViewBusy.h"
@@ -36,8 +37,6 @@ class FileFailureScope;
 class CDlgToolBox;
 class ListCompaction;
 class PainterKeys;
-class QTimer;
-class RecoverySchedule;
 class RecoveryStore;
 class StrokeJournalRecorder;
 class UndoJournal;
@@ -151,11 +150,11 @@ public:
     bool RecoveryIdle() const;
     // The painting's changes are saved or given up: the copy is deleted.
     void RecoveryCopyNoLongerNeeded();
-    RecoveryStore* Recovery() { return recovery_.get(); }
+    RecoveryStore* Recovery() { return recovery_ ? &recovery_->Store() : nullptr; }
     // The file a painting restored from a recovery copy came from, or empty.
     const QString& RecoveredFrom() const { return recoveredFrom_; }
     // Milliseconds the window's thread spent on the last recovery copy (taking the document's bytes).
-    qint64 LastRecoveryCopyMillis() const { return lastRecoveryCopyMillis_; }
+    qint64 LastRecoveryCopyMillis() const { return recovery_ ? recovery_->LastCopyMillis() : -1; }
 
     // ---- View operations ----
     ResultCode CreateCanvas(std::int32_t width, std::int32_t height);
@@ -324,7 +323,6 @@ private:
     // was not re-created), so its history may stay.
     bool LoadPaintDocument(const QString& path, bool* paintingKept = nullptr);
     void StartRecovery();
-    qint64 RecoveryNow() const;
     bool RestoreLeftCopy(const LeftCopy& copy);
     // Places and shows the dialogs as the settings file says, once the main window is shown.
     void PlaceDialogs();
@@ -372,13 +370,9 @@ private:
     bool recoveryOfferWaiting_ = false; // the recovery offer waits for the tool windows
     QStringList recentFiles_;
     QString dialogFolder_; // the folder last used in a file dialog
-    std::unique_ptr<RecoveryStore> recovery_;
-    std::unique_ptr<RecoverySchedule> recoverySchedule_;
-    QTimer* recoveryTimer_ = nullptr;
+    std::unique_ptr<RecoveryCopies> recovery_;
     std::uint64_t paintingChanges_ = 0; // counts every change of the painting
     QString recoveredFrom_;
-    qint64 lastRecoveryCopyMillis_ = -1;
-    bool recoveryFailed_ = false;
     // The tool windows that Tab hid (tool box, canvas dialog), shown again by the next Tab.
     bool tabHidToolBox_ = false;
     bool tabHidCanvasDialog_ = false;
