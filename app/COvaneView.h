@@ -317,6 +317,9 @@ private:
     void DiscardInputMadeWhileBusy() { busy_.DiscardInputMadeWhileBusy(); }
     // A canvas of this size, white or with `picture` as its background, and the view at zoom 1 on it.
     ResultCode ReplaceCanvas(std::int32_t width, std::int32_t height, const RasterImage* picture);
+    // The new canvas of the new-canvas commands, with the busy state; a size that cannot be had is said
+    // and leaves the painting as it was.
+    void MakeNewCanvas(std::int32_t width, std::int32_t height, const RasterImage* picture);
     void DestroyDialogs();
     // Loads a paint document as the open command does (status, messages, display); true on success.
     // On failure *paintingKept tells whether the painting on screen was left as it was (the canvas

@@ -70,6 +70,21 @@ bool COvaneView::ConfirmNewCanvasSize(std::int32_t width, std::int32_t height) {
     return prompts_->AskLargeCanvas(question) == PromptAnswer::Yes;
 }
 
+void COvaneView::MakeNewCanvas(std::int32_t width, std::int32_t height, const RasterImage* picture) {
+    BeginBusy(ShellText::NewCanvasStatus);
+    ShowBusyNow();
+    ResultCode rc = CheckNewCanvasSize(width, height);
+    if (rc == Result::Success) {
+        rc = ReplaceCanvas(width, height, picture);
+    }
+    if (rc != Result::Success) {
+        ShowResultMessage(this, rc);
+    } else {
+        FinishNewCanvas();
+    }
+    EndBusy();
+}
+
 void COvaneView::NewCanvasCommand() {
     if (!MaybeSave()) {
         return;
@@ -82,18 +97,7 @@ void COvaneView::NewCanvasCommand() {
             return;
         }
     } while (!ConfirmNewCanvasSize(width, height));
-    BeginBusy(ShellText::NewCanvasStatus);
-    ShowBusyNow();
-    ResultCode rc = CheckNewCanvasSize(width, height);
-    if (rc == Result::Success) {
-        rc = CreateCanvas(width, height);
-    }
-    if (rc != Result::Success) {
-        ShowResultMessage(this, rc);
-    } else {
-        FinishNewCanvas();
-    }
-    EndBusy();
+    MakeNewCanvas(width, height, nullptr);
 }
 
 bool COvaneView::NewFromPicture(RasterImage& picture) {
@@ -104,18 +108,7 @@ bool COvaneView::NewFromPicture(RasterImage& picture) {
     if (!ConfirmNewCanvasSize(picture.width, picture.height)) {
         return false;
     }
-    BeginBusy(ShellText::NewCanvasStatus);
-    ShowBusyNow();
-    ResultCode rc = CheckNewCanvasSize(picture.width, picture.height);
-    if (rc == Result::Success) {
-        rc = CreateCanvasFromImage(picture);
-    }
-    if (rc != Result::Success) {
-        ShowResultMessage(this, rc);
-    } else {
-        FinishNewCanvas();
-    }
-    EndBusy();
+    MakeNewCanvas(picture.width, picture.height, &picture);
     return true;
 }
 
