@@ -306,6 +306,8 @@ private:
     // the pointer is.
     void WipeCursor();
     void CopyBackgroundToDialog();
+    // The undo history begins anew (a new, opened or restored painting); a journal that cannot is said.
+    void BeginHistoryAnew();
     // Undo or redo one journal step with the busy status, failure message and repaint both share.
     void StepJournal(int (UndoJournal::*step)(UpdateRect&), const char* busyText, const char* failedText);
     // A new canvas with the picture as its background; false when the user declined the memory question.

@@ -151,6 +151,12 @@ bool COvaneView::MaybeSave() {
 
 // ---- Undo and redo ----
 
+void COvaneView::BeginHistoryAnew() {
+    if (journal_ && journal_->Reset() != Result::Success) {
+        prompts_->ShowMessage(QString::fromUtf8(ShellText::JournalError));
+    }
+}
+
 void COvaneView::UndoCommand() {
     StepJournal(&UndoJournal::Undo, ShellText::UndoStatus, ShellText::UndoFailed);
 }

@@ -50,8 +50,8 @@ void COvaneView::OpenCommand(const QString& givenPath) {
         RecoveryCopyNoLongerNeeded();
         NoteRecentFile(path);
     }
-    if (!keepHistory && journal_ && journal_->Reset() != Result::Success) {
-        prompts_->ShowMessage(QString::fromUtf8(ShellText::JournalError));
+    if (!keepHistory) {
+        BeginHistoryAnew();
     }
     if (loaded) {
         MarkSaved();

@@ -54,9 +54,7 @@ void COvaneView::FinishNewCanvas() {
     BlitRect(whole);
     WipeCursor();
     RecoveryCopyNoLongerNeeded();
-    if (journal_ && journal_->Reset() != Result::Success) {
-        prompts_->ShowMessage(QString::fromUtf8(ShellText::JournalError));
-    }
+    BeginHistoryAnew();
     MarkSaved();
 }
 

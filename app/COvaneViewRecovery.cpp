@@ -60,9 +60,7 @@ bool COvaneView::RestoreLeftCopy(const LeftCopy& copy) {
     // it the restored painting would not look as it did before.
     canvas_.antiAliasing = 1;
     const bool loaded = LoadPaintDocument(QString::fromStdString(copy.path));
-    if (journal_ && journal_->Reset() != Result::Success) {
-        prompts_->ShowMessage(QString::fromUtf8(ShellText::JournalError));
-    }
+    BeginHistoryAnew();
     CopyBackgroundToDialog();
     viewport()->update();
     if (!loaded) {

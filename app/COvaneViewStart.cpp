@@ -62,9 +62,7 @@ void COvaneView::InitialUpdate() {
         ShowResultMessage(this, created);
         return;
     }
-    if (journal_->Reset() != Result::Success) {
-        prompts_->ShowMessage(QString::fromUtf8(ShellText::JournalError));
-    }
+    BeginHistoryAnew();
     MarkSaved();
     StartRecovery();
     input_.Reset();
