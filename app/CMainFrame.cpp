@@ -15,7 +15,8 @@
 #include "app/CommandIds.h"
 #include "app/CommandTable.h"
 #include "app/RecentFilesMenu.h"
-#include "app/ShellPictures.h"
+#include "app/ToolBarPictures.h"
+#include "qtshared/ProgramPictures.h"
 
 CMainFrame::CMainFrame(ViewOptions options, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("CMainFrame"));

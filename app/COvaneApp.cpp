@@ -7,8 +7,8 @@
 #include "app/CMainFrame.h"
 #include "app/COvaneView.h"
 #include "app/CommandTable.h"
-#include "app/ShellPictures.h"
 #include "app/SystemTranslations.h"
+#include "qtshared/ProgramPictures.h"
 
 COvaneApp::COvaneApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("nurimoko"));

@@ -1,49 +1,46 @@
 #pragma once
 // The scrollable canvas view. It owns everything the user edits: the canvas, the working brush (in
-// the stroke controller), the grid overlay, the undo journal, the current file path and the modified
-// flag. It shows the painting at any zoom, routes the mouse to the stroke input, shows progress in the
-// status pane, receives the messages of the tool box and the canvas dialog, and runs the document
+// the stroke controller), the undo journal, the current file path and the modified flag. Its parts do
+// one thing each: ViewScreen shows the painting, its grid and the stroke's previews; ViewScrolling keeps
+// the zoom and the scroll position; ViewInput takes the mouse, the pen, the wheel and dropped files to
+// the stroke controller; ViewBusy keeps the status line and the busy state. The view wires them, answers
+// the menu commands and the messages of the tool box and the canvas dialog, and runs the document
 // commands.
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+#include "app/NewCanvasSize.h"
+#include "app/RecoveryCopies.h"
 #include "app/SavedPoint.h"
 #include "app/ShellPrompts.h"
-#include "app/ShellTexts.h"
+#include "app/ViewBusy.h"
 #include "app/ViewGeometry.h"
-#include "app/ViewMessages.h"
+#include "app/ViewInput.h"
+#include "app/ViewScreen.h"
+#include "app/ViewScrolling.h"
 #include "app/ZoomedPicture.h"
-#include "background/RgbBytes.h"
 #include "brushes/StrokeController.h"
 #include "brushes/StrokeServices.h"
 #include "engine/PaintCanvas.h"
+#include "engine/RasterImage.h"
 #include "persistence/ImageBlock.h"
-#include "persistence/RasterImage.h"
+#include "qtshared/ShellTexts.h"
+#include "qtshared/ViewMessages.h"
 
 class CDlgBackground;
 class FileFailureScope;
-class QTabletEvent;
 class CDlgToolBox;
+class ListCompaction;
 class PainterKeys;
-class QTimer;
-class RecoverySchedule;
 class RecoveryStore;
 class StrokeJournalRecorder;
 class UndoJournal;
 struct LeftCopy;
-
-struct GridSettings {
-    std::int32_t shown = 0;
-    std::int32_t spacing = 15;
-    RgbBytes colour{128, 128, 128};
-    std::int32_t snap = 1;
-};
 
 // The user's folder for the program's working files that belong to this machine, large and short-lived:
 // the undo steps (where the executable's folder cannot take them) and the recovery copies. On Windows
@@ -71,23 +68,13 @@ struct ViewOptions {
     QString homepageUrl = QString::fromUtf8(ShellText::HomepageUrl); // empty: no homepage command
 };
 
-// 0 when a new canvas of this size may be created, else the code that refuses it: -21 for a side below
-// 1, -1 when its buffers do not fit in memory, -22 when no document could hold its background (so that
-// every new canvas can be saved and opened again).
-ResultCode CheckNewCanvasSize(std::int32_t width, std::int32_t height);
-// Bytes a new canvas of this size takes: the canvas's pictures and per-pixel buffers, and the view's two
-// pictures of it (the display picture and its copy for the screen).
-std::uint64_t NewCanvasBytes(std::int32_t width, std::int32_t height);
-// True when a new canvas of this size needs more than a quarter of the machine's memory: creating it
-// takes long and may leave too little for everything else, so the user is asked first.
-bool NewCanvasIsLarge(std::int32_t width, std::int32_t height);
-
 class COvaneView : public QAbstractScrollArea,
                    public ViewMessageTarget,
                    public ViewServices,
                    public CanvasSettingsSource,
                    public ProgressTarget,
-                   public MessageSink {
+                   public MessageSink,
+                   private ViewInputHost {
     Q_OBJECT
 public:
     explicit COvaneView(QWidget* parent = nullptr, ViewOptions options = {});
@@ -163,11 +150,11 @@ public:
     bool RecoveryIdle() const;
     // The painting's changes are saved or given up: the copy is deleted.
     void RecoveryCopyNoLongerNeeded();
-    RecoveryStore* Recovery() { return recovery_.get(); }
+    RecoveryStore* Recovery() { return recovery_ ? &recovery_->Store() : nullptr; }
     // The file a painting restored from a recovery copy came from, or empty.
     const QString& RecoveredFrom() const { return recoveredFrom_; }
     // Milliseconds the window's thread spent on the last recovery copy (taking the document's bytes).
-    qint64 LastRecoveryCopyMillis() const { return lastRecoveryCopyMillis_; }
+    qint64 LastRecoveryCopyMillis() const { return recovery_ ? recovery_->LastCopyMillis() : -1; }
 
     // ---- View operations ----
     ResultCode CreateCanvas(std::int32_t width, std::int32_t height);
@@ -177,18 +164,18 @@ public:
     void RedrawAll();
     // The lowest canvas row shown in the view (rows count from the bottom).
     std::int32_t LowestRowInView() const;
-    void UpdateScrollSizes();
-    void ZoomIn();
-    void ZoomOut();
-    void ZoomActual();
-    void ZoomFit();
+    void UpdateScrollSizes() { scrolling_.UpdateScrollSizes(); }
+    void ZoomIn() { scrolling_.ZoomIn(); }
+    void ZoomOut() { scrolling_.ZoomOut(); }
+    void ZoomActual() { scrolling_.ZoomActual(); }
+    void ZoomFit() { scrolling_.ZoomFit(); }
     // One zoom step in or out that keeps the picture point under the client point where it is, as far
     // as the scroll range allows (Ctrl + wheel).
-    void ZoomAt(bool in, QPoint client);
+    void ZoomAt(bool in, QPoint client) { scrolling_.ZoomAt(in, client); }
     // The middle button is dragging the picture.
-    bool Panning() const { return panning_; }
+    bool Panning() const { return input_.Panning(); }
     // A pen's pressure shapes its strokes: the tool box's "筆圧" (on when there is no tool box).
-    bool PenPressureEnabled() const;
+    bool PenPressureEnabled() const override;
     // ---- Keys painters know (PainterKeys sends them from every window of the program) ----
 
     // Esc while a stroke is open: drops it (true); otherwise false and the key goes on (a tool window
@@ -196,8 +183,8 @@ public:
     bool DropPathUnderWay();
     // Space held: the pointer is a hand over the picture and the left button drags it, as the middle
     // button does; no stroke begins.
-    void SetSpacePan(bool held);
-    bool SpacePan() const { return spaceHeld_; }
+    void SetSpacePan(bool held) { input_.SetSpacePan(held); }
+    bool SpacePan() const { return input_.SpacePan(); }
     // [ (-1) and ] (+1): the tool box's brush size one step smaller or larger, within its bar's range.
     void StepBrushSize(int direction);
     // Tab: hides both tool windows when one is shown, else shows again those that Tab hid (both when it
@@ -206,18 +193,18 @@ public:
     // The main window and the two tool windows: the windows whose keys are the painting's.
     bool OwnsWindow(const QWidget* window) const;
     // The zoom on the status line, for example "150%".
-    const QString& ZoomText() const { return zoomText_; }
+    const QString& ZoomText() const { return scrolling_.ZoomText(); }
 
     // The Shift + right button report of the pixel under a client point; empty outside the canvas.
     QString PixelInfoText(int clientX, int clientY) const;
     void PixelInfo(int clientX, int clientY);
 
     // ---- ViewServices ----
-    void SetStatusText(const std::string& text) override;
-    void BeginBusy(const char* text) override;
-    void ShowProgress(const std::string& text, int percent) override;
-    void EndBusy() override;
-    void BlitRect(const UpdateRect& rect) override;
+    void SetStatusText(const std::string& text) override { busy_.SetStatusText(text); }
+    void BeginBusy(const char* text) override { busy_.Begin(text); }
+    void ShowProgress(const std::string& text, int percent) override { busy_.ShowProgress(text, percent); }
+    void EndBusy() override { busy_.End(); }
+    void BlitRect(const UpdateRect& rect) override { screen_.Blit(rect); }
     void SetModified() override {
         ++paintingChanges_;
         if (modified_ == 0) {
@@ -225,7 +212,7 @@ public:
             RefreshCaption();
         }
     }
-    ViewMapping Mapping() const override { return geometry_.Mapping(); }
+    ViewMapping Mapping() const override { return scrolling_.Geometry().Mapping(); }
     GridSnapSettings GridSnap() const override;
     void PreviewChanged() override;
 
@@ -233,7 +220,7 @@ public:
     CanvasDrawingSettings DrawingSettings() const override;
 
     // ---- ProgressTarget ----
-    void ReportProgress(int phase, int percent) override;
+    void ReportProgress(int phase, int percent) override { busy_.ReportProgress(phase, percent); }
 
     // ---- MessageSink ----
     void ShowMessage(const std::string& text) override;
@@ -245,26 +232,26 @@ public:
     // ---- State ----
     PaintCanvas& Canvas() { return canvas_; }
     const PaintCanvas& Canvas() const { return canvas_; }
-    ViewGeometry& Geometry() { return geometry_; }
-    const ViewGeometry& Geometry() const { return geometry_; }
-    const RasterImage& DisplayImage() const { return displayImage_; }
+    ViewGeometry& Geometry() { return scrolling_.Geometry(); }
+    const ViewGeometry& Geometry() const { return scrolling_.Geometry(); }
+    const RasterImage& DisplayImage() const { return screen_.DisplayImage(); }
     // The display picture as it goes to the screen (top-down).
-    const QImage& ScreenImage() const { return screenImage_; }
+    const QImage& ScreenImage() const { return screen_.ScreenImage(); }
     // Below 100 %: the display picture averaged down to the screen's pixels, as last painted.
-    const ZoomedPicture& Zoomed() const { return zoomed_; }
-    const GridSettings& Grid() const { return grid_; }
+    const ZoomedPicture& Zoomed() const { return screen_.Zoomed(); }
+    const GridSettings& Grid() const { return screen_.Grid(); }
     bool Modified() const { return modified_ != 0; }
     void SetModifiedFlag(bool on) {
         modified_ = on ? 1 : 0;
         RefreshCaption();
     }
     const QString& CurrentPath() const { return currentPath_; }
-    const QString& StatusText() const { return statusText_; }
+    const QString& StatusText() const { return busy_.StatusText(); }
     // The main window's caption: the painting's name, with "*" after it while it has unsaved changes.
     const QString& Caption() const { return shownCaption_; }
-    bool Busy() const { return busyCursor_; }
-    bool ButtonDown() const { return buttonDown_ != 0; }
-    int MouseMode() const { return mouseMode_; }
+    bool Busy() const { return busy_.Busy(); }
+    bool ButtonDown() const { return input_.ButtonDown(); }
+    int MouseMode() const { return input_.MouseMode(); }
     bool CursorHidden() const;
     UndoJournal* Journal() { return journal_.get(); }
     StrokeController* Controller() { return controller_.get(); }
@@ -301,8 +288,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void RouteStroke(StrokeEvent type, const QPoint& position, float pressure = 1.0f);
-    bool PenEvent(QTabletEvent* event);
+    // ---- ViewInputHost ----
+    bool InputReady() const override { return initialised_; }
+    void StrokeEventHandled(bool ended) override;
+    void ShowPixelInfo(QPoint client) override { PixelInfo(client.x(), client.y()); }
+    void OpenDroppedFile(const QString& path) override { OpenCommand(path); }
+
     void SetCaption(const QString& caption);
     // The caption again after the modified flag may have changed.
     void RefreshCaption();
@@ -311,24 +302,12 @@ private:
     // After an undo or redo: unsaved exactly when the history stands elsewhere than the document's step.
     void ModifiedFromHistory();
     std::uint64_t UnrecordedChanges() const;
-    // The pointer is over the view: the status line says again what the path kind expects, once another
-    // text has been there long enough to be read.
-    void ShowGuidanceAgain();
-    // Ctrl + left click: the colour under the pointer becomes the tool box's, as the eyedropper takes it.
-    void PickColourAt(const QPoint& client);
-    void EndPan();
-    void RecreateDisplayImage(std::int32_t width, std::int32_t height);
-    void SyncScrollBars();
-    // The client point the zoom commands zoom about.
-    QPoint ZoomCentre() const;
-    void ZoomStep(bool in);
-    // After a zoom step: the scroll sizes of the new zoom and the scroll position nearest `target`.
-    void ScrollToZoomed(const ScrollPosition& target);
-    void ScrollToOrigin();
+    // After the picture moved under the pointer or was redrawn: the brush outline is drawn again where
+    // the pointer is.
     void WipeCursor();
-    // The brush outline where the pointer is, when it is over the view.
-    void ShowOutlineAtPointer();
     void CopyBackgroundToDialog();
+    // The undo history begins anew (a new, opened or restored painting); a journal that cannot is said.
+    void BeginHistoryAnew();
     // Undo or redo one journal step with the busy status, failure message and repaint both share.
     void StepJournal(int (UndoJournal::*step)(UpdateRect&), const char* busyText, const char* failedText);
     // A new canvas with the picture as its background; false when the user declined the memory question.
@@ -336,29 +315,19 @@ private:
     // True when a new canvas of this size may be made: at once for a size that needs no more than a
     // quarter of the memory (or is refused anyway), else when the user says はい to the memory question.
     bool ConfirmNewCanvasSize(std::int32_t width, std::int32_t height);
-    // Lets the wait cursor and the busy text reach the screen, and a dialog just closed leave it, before a
-    // long piece of work holds the window's thread. No input is handled meanwhile.
-    void ShowBusyNow();
-    // How often a redraw brings the window up to date.
-    static constexpr qint64 kRedrawShowMilliseconds = 50;
-    static constexpr std::int32_t kRedrawBandRows = 5;
-    // After a command or a stroke that was busy: the presses, keys and wheel turns the user gave
-    // meanwhile are dropped, so that no click on the frozen picture becomes paint afterwards.
-    void DiscardInputMadeWhileBusy();
+    void ShowBusyNow() { busy_.ShowNow(); }
+    void DiscardInputMadeWhileBusy() { busy_.DiscardInputMadeWhileBusy(); }
     // A canvas of this size, white or with `picture` as its background, and the view at zoom 1 on it.
     ResultCode ReplaceCanvas(std::int32_t width, std::int32_t height, const RasterImage* picture);
-    void PutOnScreen(const QRect& imageRect);
-    // Copies a rectangle of the rendered canvas into the display picture with the grid; the part done.
-    UpdateRect RefreshDisplay(const UpdateRect& rect);
-    QRectF ImageRectOnClient(const QRect& topDownRect) const;
-    void PaintPreview(QPainter& painter) const;
+    // The new canvas of the new-canvas commands, with the busy state; a size that cannot be had is said
+    // and leaves the painting as it was.
+    void MakeNewCanvas(std::int32_t width, std::int32_t height, const RasterImage* picture);
     void DestroyDialogs();
     // Loads a paint document as the open command does (status, messages, display); true on success.
     // On failure *paintingKept tells whether the painting on screen was left as it was (the canvas
     // was not re-created), so its history may stay.
     bool LoadPaintDocument(const QString& path, bool* paintingKept = nullptr);
     void StartRecovery();
-    qint64 RecoveryNow() const;
     bool RestoreLeftCopy(const LeftCopy& copy);
     // Places and shows the dialogs as the settings file says, once the main window is shown.
     void PlaceDialogs();
@@ -366,8 +335,6 @@ private:
     // of them. Runs the recovery offer and the file from outside that waited for this.
     void OnToolWindowsPlaced();
     bool ReadyForQuestions() const;
-    // A dialog or message box opens (true) or closed (false): the busy clock stops meanwhile.
-    void WaitForUser(bool waiting);
     // Reads the recent paintings and the dialogs' folder from the settings file.
     void LoadFileSettings();
     // Puts a painting at the top of the recent list, or takes it out, in the settings file as well.
@@ -380,67 +347,37 @@ private:
                             const FileFailureScope& scope) const;
     // Compacts the pixel lists a step at a time while the window is idle, when that is worth it.
     void ScheduleListCompaction();
-    void OnCompactionTimer();
 
     ViewOptions options_;
     std::unique_ptr<ShellPrompts> prompts_;
-    bool busyCursor_ = false;
-    bool busySinceInput_ = false; // BeginBusy ran since the queued input was last dropped
-    QTimer* compactionTimer_ = nullptr;
+    PaintCanvas canvas_;
+    ViewBusy busy_;
+    std::unique_ptr<StrokeController> controller_;
+    ViewScrolling scrolling_;
+    ViewScreen screen_;
+    ViewInput input_;
+    ListCompaction* compaction_ = nullptr;
     CDlgToolBox* toolBox_ = nullptr;
     CDlgBackground* canvasDialog_ = nullptr;
-    ViewGeometry geometry_;
-    std::int32_t buttonDown_ = 0;
-    std::int32_t mouseMode_ = 1;
-    PaintCanvas canvas_;
     std::int32_t modified_ = 0;
     QString currentPath_;
-    RasterImage displayImage_;
-    QImage screenImage_;
-    ZoomedPicture zoomed_;
-    GridSettings grid_;
-    QElapsedTimer busyStart_;
     std::unique_ptr<UndoJournal> journal_;
     std::unique_ptr<StrokeJournalRecorder> recorder_;
-    std::unique_ptr<StrokeController> controller_;
-    QString statusText_;
-    QElapsedTimer statusSince_; // when the status text last changed
-    QString caption_;           // the painting's name
-    QString shownCaption_;      // with "*" while modified
+    QString caption_;      // the painting's name
+    QString shownCaption_; // with "*" while modified
     SavedPoint savedPoint_;
     std::uint64_t backgroundFailures_ = 0; // background changes the journal failed to record
-    QString zoomText_;
-    ScrollSize contentSize_{100, 100};
     bool initialised_ = false;
     bool startTimerDone_ = false;
     QString startFile_; // given from outside before the start timer ticked
     bool dialogsPlaced_ = false;
     bool toolWindowsPlaced_ = false;    // shown and framed where they belong
     bool recoveryOfferWaiting_ = false; // the recovery offer waits for the tool windows
-    qint64 busyWorked_ = 0;             // milliseconds of work before the last wait for the user
-    bool busyWaiting_ = false;          // the busy clock stands while a dialog waits for the user
-    int waitDepth_ = 0;
     QStringList recentFiles_;
-    QString dialogFolder_;     // the folder last used in a file dialog
-    bool displayStale_ = true; // the display picture has not yet taken the canvas
-    std::unique_ptr<RecoveryStore> recovery_;
-    std::unique_ptr<RecoverySchedule> recoverySchedule_;
-    QTimer* recoveryTimer_ = nullptr;
+    QString dialogFolder_; // the folder last used in a file dialog
+    std::unique_ptr<RecoveryCopies> recovery_;
     std::uint64_t paintingChanges_ = 0; // counts every change of the painting
     QString recoveredFrom_;
-    qint64 lastRecoveryCopyMillis_ = -1;
-    bool recoveryFailed_ = false;
-    // Ctrl + wheel turns not yet worth a zoom step, Shift + wheel scrolling not yet a whole pixel.
-    int wheelZoomDelta_ = 0;
-    double wheelSideways_ = 0.0;
-    // The middle-button pan: where it started on the client and the scroll position then.
-    bool panning_ = false;
-    bool penDown_ = false;       // the pen's tip touches the view
-    bool pointerInside_ = false; // the pointer is over the view (entered and not left)
-    QPoint panStart_;
-    QPoint panScroll_;
-    Qt::MouseButton panButton_ = Qt::MiddleButton;
-    bool spaceHeld_ = false;
     // The tool windows that Tab hid (tool box, canvas dialog), shown again by the next Tab.
     bool tabHidToolBox_ = false;
     bool tabHidCanvasDialog_ = false;

@@ -1,9 +1,8 @@
 // The habits painters bring from other painting programs, as the view meets them: Esc drops the path
-// under way, Space held pans, [ and ] size the brush, Tab hides and shows the tool windows, Ctrl + click
-// picks a colour, and the status line comes back to what the path kind expects.
+// under way, [ and ] size the brush, and Tab hides and shows the tool windows. (Space held and
+// Ctrl + click are the input's: ViewInput.)
 
 #include <QApplication>
-#include <QCursor>
 
 #include "app/COvaneView.h"
 #include "app/ToolWindows.h"
@@ -27,42 +26,12 @@ bool COvaneView::DropPathUnderWay() {
     return true;
 }
 
-void COvaneView::SetSpacePan(bool held) {
-    if (held == spaceHeld_) {
-        return;
-    }
-    spaceHeld_ = held;
-    if (panning_) {
-        return; // the drag under way keeps its closed hand until its button comes up
-    }
-    if (held) {
-        viewport()->setCursor(Qt::OpenHandCursor);
-        controller_->HideBrushOutline();
-    } else {
-        viewport()->unsetCursor();
-        ShowOutlineAtPointer();
-    }
-}
-
-void COvaneView::EndPan() {
-    panning_ = false;
-    if (spaceHeld_) {
-        viewport()->setCursor(Qt::OpenHandCursor);
-    } else {
-        viewport()->unsetCursor();
-        ShowOutlineAtPointer();
-    }
-}
-
 void COvaneView::StepBrushSize(int direction) {
     if (toolBox_ == nullptr || !toolBox_->StepBrushSize(direction)) {
         return;
     }
     // The tool box's message has refreshed the brush; its outline follows at once.
-    if (!spaceHeld_ && !panning_) {
-        controller_->HideBrushOutline();
-        ShowOutlineAtPointer();
-    }
+    input_.BrushChanged();
 }
 
 void COvaneView::ToggleToolWindows() {
@@ -99,24 +68,4 @@ void COvaneView::ToggleToolWindows() {
         }
     }
     emit commandStateChanged();
-}
-
-void COvaneView::PickColourAt(const QPoint& client) {
-    controller_->PickColour(WindowPoint{client.x(), client.y()});
-}
-
-void COvaneView::ShowGuidanceAgain() {
-    if (!initialised_ || busyCursor_ || buttonDown_ || panning_) {
-        return;
-    }
-    const PathKind path = controller_->Brush().pathKind;
-    if (statusText_ == QString::fromUtf8(StrokeController::GuidanceText(path))) {
-        return;
-    }
-    // A time or a message is left to be read for a moment; an empty line is filled at once.
-    if (!statusText_.isEmpty() && statusSince_.isValid() &&
-        statusSince_.elapsed() < options_.guidanceReturnMillis) {
-        return;
-    }
-    controller_->ShowGuidance(path);
 }

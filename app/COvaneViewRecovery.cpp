@@ -1,37 +1,15 @@
-// Recovery copies of the view: while the painting has unsaved changes it is copied now and then, at an
-// idle moment, into the recovery folder; the copy goes when the changes are saved or given up, and at
-// the next start a copy whose program did not end properly is offered back.
+// Recovery copies of the view: the copies themselves are RecoveryCopies'; here the view starts them, tells
+// them when the painting no longer needs one, and at the start offers back the paintings whose program
+// did not end properly.
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTimer>
 
 #include "app/COvaneView.h"
-#include "app/ShellTexts.h"
 #include "dialogs/CDlgBackground.h"
 #include "persistence/RecoverySchedule.h"
 #include "persistence/RecoveryStore.h"
 #include "persistence/UndoJournal.h"
-
-namespace {
-// How often the timer looks whether a copy is due; a copy that falls on a busy moment waits this long.
-constexpr qint64 kCheckMillis = 1000;
-
-qint64 SteadyMillis() {
-    static QElapsedTimer clock;
-    if (!clock.isValid()) {
-        clock.start();
-    }
-    return clock.elapsed();
-}
-} // namespace
-
-qint64 COvaneView::RecoveryNow() const {
-    return options_.recoveryClock ? options_.recoveryClock() : SteadyMillis();
-}
+#include "qtshared/ShellTexts.h"
 
 void COvaneView::StartRecovery() {
     QString folder = options_.recoveryFolder;
@@ -46,67 +24,34 @@ void COvaneView::StartRecovery() {
     if (seconds < 0) {
         seconds = RecoveryIntervalSeconds(qgetenv("NURIMOKO_RECOVERY_SECONDS").constData());
     }
-    recovery_ =
-        std::make_unique<RecoveryStore>(folder.toUtf8().toStdString(), QCoreApplication::applicationPid(),
-                                        QDateTime::currentMSecsSinceEpoch());
-    recoverySchedule_ = std::make_unique<RecoverySchedule>(seconds * 1000, RecoveryNow());
-    if (recoverySchedule_->Enabled()) {
-        recoveryTimer_ = new QTimer(this);
-        recoveryTimer_->setInterval(static_cast<int>(std::min(kCheckMillis, seconds * 1000)));
-        connect(recoveryTimer_, &QTimer::timeout, this, &COvaneView::OnRecoveryTimer);
-        recoveryTimer_->start();
-    }
+    RecoveryCopies::Painting painting;
+    painting.unsaved = [this] { return modified_ != 0; };
+    painting.idle = [this] { return RecoveryIdle(); };
+    painting.changes = [this] { return paintingChanges_; };
+    painting.encode = [this](std::vector<std::uint8_t>& document) {
+        return canvas_.EncodePaintFile(document);
+    };
+    painting.origin = [this] { return currentPath_.isEmpty() ? recoveredFrom_ : currentPath_; };
+    painting.status = [this](const char* text) { SetStatusText(text); };
+    recovery_ = std::make_unique<RecoveryCopies>(folder, seconds, options_.recoveryClock, std::move(painting),
+                                                 nullptr);
 }
 
 bool COvaneView::RecoveryIdle() const {
-    return buttonDown_ == 0 && !busyCursor_ && !controller_->StrokeActive() &&
+    return !input_.ButtonDown() && !busy_.Busy() && !controller_->StrokeActive() &&
            controller_->Points().empty() && QApplication::activeModalWidget() == nullptr;
 }
 
 void COvaneView::OnRecoveryTimer() {
-    if (!recovery_ || !recoverySchedule_) {
-        return;
+    if (recovery_) {
+        recovery_->Tick();
     }
-    if (const std::optional<ResultCode> written = recovery_->TakeWriteResult()) {
-        // Said once per run of failures: the pane would otherwise repeat it every few seconds.
-        if (*written != Result::Success && !recoveryFailed_) {
-            SetStatusText(ShellText::RecoveryWriteFailed);
-        }
-        recoveryFailed_ = *written != Result::Success;
-        if (recoveryFailed_) {
-            recoverySchedule_->Forget();
-        }
-    }
-    RecoveryMoment moment;
-    moment.nowMillis = RecoveryNow();
-    moment.modified = modified_ != 0;
-    moment.idle = RecoveryIdle();
-    moment.changeCount = paintingChanges_;
-    if (!recoverySchedule_->Due(moment) || recovery_->Writing()) {
-        return;
-    }
-    // Only the bytes are taken here, on the window's thread; the file is written on a worker thread.
-    QElapsedTimer spent;
-    spent.start();
-    std::vector<std::uint8_t> document;
-    if (canvas_.EncodePaintFile(document) != Result::Success) {
-        return;
-    }
-    const QString origin = currentPath_.isEmpty() ? recoveredFrom_ : currentPath_;
-    if (!recovery_->BeginWrite(std::move(document), origin.toUtf8().toStdString())) {
-        return;
-    }
-    lastRecoveryCopyMillis_ = spent.elapsed();
-    recoverySchedule_->Written(moment.nowMillis, moment.changeCount);
 }
 
 void COvaneView::RecoveryCopyNoLongerNeeded() {
     recoveredFrom_.clear();
     if (recovery_) {
-        recovery_->DeleteOwnCopy();
-    }
-    if (recoverySchedule_) {
-        recoverySchedule_->Forget();
+        recovery_->NoLongerNeeded();
     }
 }
 
@@ -115,9 +60,7 @@ bool COvaneView::RestoreLeftCopy(const LeftCopy& copy) {
     // it the restored painting would not look as it did before.
     canvas_.antiAliasing = 1;
     const bool loaded = LoadPaintDocument(QString::fromStdString(copy.path));
-    if (journal_ && journal_->Reset() != Result::Success) {
-        prompts_->ShowMessage(QString::fromUtf8(ShellText::JournalError));
-    }
+    BeginHistoryAnew();
     CopyBackgroundToDialog();
     viewport()->update();
     if (!loaded) {
@@ -136,9 +79,7 @@ bool COvaneView::RestoreLeftCopy(const LeftCopy& copy) {
                       : QString::fromUtf8(ShellText::RecoveredFromStatus).arg(recoveredFrom_).toStdString());
     // The copy becomes this program's own, so the painting is never without one. Should that fail, the
     // left copy stays where it is and is offered again at the next start.
-    if (recovery_->Adopt(copy, copy.originalPath) == Result::Success) {
-        recoverySchedule_->Written(RecoveryNow(), paintingChanges_);
-    }
+    recovery_->Adopt(copy, paintingChanges_);
     return true;
 }
 
@@ -151,16 +92,16 @@ void COvaneView::OfferRecoveryCopies() {
         recoveryOfferWaiting_ = true;
         return;
     }
-    for (const LeftCopy& copy : recovery_->ClaimLeftCopies()) {
+    for (const LeftCopy& copy : recovery_->Store().ClaimLeftCopies()) {
         if (prompts_->AskRestore(QString::fromUtf8(ShellText::RecoveryOffer)) == PromptAnswer::No) {
-            recovery_->DeleteLeftCopy(copy);
+            recovery_->Store().DeleteLeftCopy(copy);
             continue;
         }
         if (RestoreLeftCopy(copy)) {
             break; // one painting at a time; the others wait for the next start
         }
-        recovery_->SetAside(copy);
+        recovery_->Store().SetAside(copy);
     }
-    recovery_->ReleaseClaims();
+    recovery_->Store().ReleaseClaims();
     DiscardInputMadeWhileBusy();
 }

@@ -3,15 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
+#include "engine/WindowsHeaders.h"
 
 namespace {
 bool AnyLightOn(const QDir& folder, const QString& suffix) {

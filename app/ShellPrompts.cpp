@@ -15,13 +15,12 @@
 
 #include "app/COvaneView.h"
 #include "app/CommandTable.h"
-#include "app/RasterImageQt.h"
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CDlgInformation.h"
 #include "dialogs/CDlgNewImage.h"
 #include "persistence/Bmp.h"
-#include "toolbox/ProgramMessageBox.h"
-#include "toolbox/RasterImageQt.h"
+#include "qtshared/ProgramMessageBox.h"
+#include "qtshared/RasterImageQt.h"
 
 QString FilterSuffix(const QString& filter) {
     static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
@@ -216,7 +215,7 @@ ResultCode QtShellPrompts::ReadClipboardPicture(RasterImage& picture) {
 
 bool QtShellPrompts::WriteClipboardPicture(const RasterImage& picture) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    const QImage image = QImageFromImage(picture);
+    const QImage image = ToQImage(picture);
     if (clipboard == nullptr || image.isNull()) {
         return false;
     }

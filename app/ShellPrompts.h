@@ -4,8 +4,8 @@
 
 #include <QString>
 
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
-#include "persistence/RasterImage.h"
 
 class PaintCanvas;
 class QDialog;

@@ -91,6 +91,19 @@ ScrollSize ViewGeometry::ScrollSizes(std::int32_t canvasWidth, std::int32_t canv
                       static_cast<int>(static_cast<float>(canvasHeight) * z)};
 }
 
+std::int32_t ViewGeometry::LowestRowInView(int clientHeight, std::int32_t canvasHeight) const {
+    // The picture row at the bottom edge of the view, counted from the top as the picture is drawn; canvas
+    // rows count from the bottom.
+    const double zoom = static_cast<double>(Zoom());
+    if (!(zoom > 0.0) || canvasHeight < 1) {
+        return 0;
+    }
+    const double below = static_cast<double>(sourceRect.y) +
+                         (static_cast<double>(clientHeight) - static_cast<double>(displayRect.y)) / zoom;
+    const double row = static_cast<double>(canvasHeight) - std::ceil(below);
+    return static_cast<std::int32_t>(std::clamp(row, 0.0, static_cast<double>(canvasHeight - 1)));
+}
+
 std::string ZoomPercentText(float zoom) {
     const double percent = static_cast<double>(zoom) * 100.0;
     char text[32];

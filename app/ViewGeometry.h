@@ -63,6 +63,9 @@ public:
     void SetScrollPosition(int x, int y);
 
     ScrollSize ScrollSizes(std::int32_t canvasWidth, std::int32_t canvasHeight) const;
+    // The lowest canvas row shown in a client area of this height (canvas rows count from the bottom);
+    // 0 for an empty canvas.
+    std::int32_t LowestRowInView(int clientHeight, std::int32_t canvasHeight) const;
 };
 
 // The zoom as the status line shows it: "150%"; below 10 % with one decimal ("8.3%"), so that a small

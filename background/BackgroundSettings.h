@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "background/RgbBytes.h"
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
-#include "persistence/RasterImage.h"
 
 // Direction of a gradient (from colour 1 to colour 2) or of a rainbow.
 enum class FillDirection : std::int32_t { Down = 0, Up = 1, Left = 2, Right = 3 };

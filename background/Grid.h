@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "background/RgbBytes.h"
+#include "engine/RasterImage.h"
 #include "engine/UpdateRect.h"
-#include "persistence/RasterImage.h"
 
 // Draws the grid lines that fall inside `rect` (clipped to the image). Nothing is drawn for an image that
 // is not 24-bit, a spacing below 1 or an invalid rectangle. The pattern depends only on image

@@ -1,30 +1,14 @@
 #include "brushes/StrokeController.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
-#include "background/HlsColour.h"
 #include "engine/PaintCanvas.h"
-
-namespace {
-
-constexpr const char* DrawingText = "描画中...";
-constexpr const char* ProcessingText = "処理中...";
-
-bool IsFreehand(const BrushSettings& brush) {
-    return brush.pathKind == PathKind::Freehand;
-}
-
-float Clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-
-} // namespace
 
 StrokeController::StrokeController(PaintCanvas& canvasRef, ViewServices& viewRef)
     : canvas(canvasRef), view(viewRef) {}
+
+// ---- Working brush ----
 
 void StrokeController::RefreshBrush() {
     if (brushSource != nullptr) {
@@ -50,6 +34,58 @@ void StrokeController::SetPathKind(PathKind path) {
     ShowGuidance(path);
 }
 
+// ---- Guidance and snapping ----
+
+const char* StrokeController::GuidanceText(PathKind path) {
+    switch (path) {
+    case PathKind::Freehand:
+        return "フリーハンド： マウス左クリックしたままドラッグ。";
+    case PathKind::StraightLine:
+        return "直線：【始点】マウス左クリック。【終点】マウス左クリック。【キャンセル】マウス右クリック。";
+    case PathKind::Polyline:
+    case PathKind::Curve:
+        return "折れ線：【始点】マウス左クリック。【途中の点】マウス左クリック。【終点】マウス左ダブルクリッ"
+               "ク。"
+               "【1点キャンセル】マウス右クリック。";
+    case PathKind::Circumference:
+        return "円周：【円の中心】マウス左クリック。【円周上の１点】マウス左クリック。【キャンセル】マウス右"
+               "クリック。";
+    case PathKind::Arc:
+        return "円弧：【円の中心】マウス左クリック。【円弧上の始点】マウス左クリック。【円弧上の終点】"
+               "マウス左クリック。【キャンセル】マウス右クリック。";
+    case PathKind::RegularPolygon:
+        return "正多角形：【正多角形の中心】マウス左クリック。【正多角形の頂点】マウス左クリック。"
+               "【正多角形の隣の頂点】マウス左クリック。【キャンセル】マウス右クリック。";
+    }
+    return "";
+}
+
+void StrokeController::ShowGuidance(PathKind path) {
+    view.SetStatusText(GuidanceText(path));
+}
+
+WindowPoint StrokeController::SnapToGrid(WindowPoint point) const {
+    if (brush.pathKind == PathKind::Freehand) {
+        return point;
+    }
+    const GridSnapSettings grid = view.GridSnap();
+    // A spacing below one pixel has no grid lines to snap to.
+    if (!grid.shown || !grid.snap || grid.spacing < 1) {
+        return point;
+    }
+    const ViewMapping mapping = view.Mapping();
+    const CanvasPoint at = mapping.WindowToCanvas(point);
+    const float g = static_cast<float>(grid.spacing);
+    const auto snap = [g](float v) {
+        const float lo = g * std::trunc(v / g) + 0.5f;
+        const float hi = lo + g;
+        return std::fabs(v - hi) <= std::fabs(v - lo) ? hi : lo;
+    };
+    return mapping.CanvasToWindow(CanvasPoint{snap(at.x), snap(at.y)});
+}
+
+// ---- The stroke on the canvas ----
+
 void StrokeController::ReadCanvasSettings() {
     if (canvasSettings == nullptr) {
         return;
@@ -68,16 +104,8 @@ void StrokeController::BeginStroke() {
     brush.BuildDabPattern();
     canvas.BeginOperation();
     points.clear();
-    SetPenWidths();
+    preview.SetPenWidths(brush.pathKind);
     strokeActive = true;
-}
-
-PaintColour StrokeController::ClampedParticleColour() const {
-    PaintColour colour;
-    colour.red = Clamp01(brush.particle.red);
-    colour.green = Clamp01(brush.particle.green);
-    colour.blue = Clamp01(brush.particle.blue);
-    return colour;
 }
 
 ResultCode StrokeController::FreehandStep(WindowPoint point) {
@@ -86,291 +114,14 @@ ResultCode StrokeController::FreehandStep(WindowPoint point) {
     const float startPressure = points.empty() ? penPressure : stepPressure;
     stepPressure = penPressure;
     points.push_back(point);
-    const CanvasPoint at = mapping.WindowToCanvas(point);
-    switch (brush.kind) {
-    case BrushKind::Eraser:
-        EditAtStep(true, at.x, at.y);
-        return Result::Success;
-    case BrushKind::Recolour:
-        EditAtStep(false, at.x, at.y);
-        return Result::Success;
-    case BrushKind::Eyedropper:
-        PickColourAt(at.x, at.y);
-        return Result::Success;
-    case BrushKind::Stir:
-        StirAt(at.x, at.y);
-        return Result::Success;
-    default:
-        break;
-    }
-    brush.placements.clear();
-    brush.FreehandPlacements(from, at, points, brush.placements);
-    if (brush.placements.empty()) {
-        return Result::Success;
-    }
-    // The pen's pressure runs along the step from the previous step's to this one's, so a pen pressing
-    // harder over a quick stroke thickens its dabs in between steadily.
-    const double dx = static_cast<double>(at.x) - from.x;
-    const double dy = static_cast<double>(at.y) - from.y;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    for (DabPlacement& p : brush.placements) {
-        float t = 1.0f;
-        if (length > 0.0) {
-            const double ox = static_cast<double>(p.x) - from.x;
-            const double oy = static_cast<double>(p.y) - from.y;
-            t = static_cast<float>(std::min(1.0, std::sqrt(ox * ox + oy * oy) / length));
-        }
-        p.pressure = startPressure + t * (penPressure - startPressure);
-    }
-    return StampAll();
-}
-
-void StrokeController::EditAtStep(bool erase, float x, float y) {
-    UpdateRect rect = UpdateRect::Empty();
-    const float radius = brush.brushSize / 2.0f;
-    const int changed = erase ? canvas.EraseInCircle(x, y, radius, rect)
-                              : canvas.RecolourInCircle(x, y, radius, ClampedParticleColour(), rect);
-    if (changed == 0) {
-        return;
-    }
-    canvas.Render(rect);
-    view.BlitRect(rect);
-    view.SetModified();
-}
-
-void StrokeController::StirAt(float x, float y) {
-    const float radius = brush.brushSize / 2.0f;
-    // The turn is scaled by the distance over the radius; without a radius there is no turn.
-    if (!(radius > 0.0f)) {
-        return;
-    }
-    std::vector<std::int32_t> ids;
-    canvas.CollectInCircle(x, y, radius, ids);
-    if (ids.empty() || !canvas.store) {
-        return;
-    }
-    UpdateRect total = UpdateRect::Empty();
-    for (const std::int32_t id : ids) {
-        if (!canvas.store->Contains(id)) {
-            continue;
-        }
-        const Metaball& m = canvas.store->records[static_cast<std::size_t>(id)];
-        if (!m.IsLive()) {
-            continue;
-        }
-        const float dx = m.x - x;
-        const float dy = m.y - y;
-        const float d =
-            static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
-        // A fiftieth of a turn at the centre, nothing at the rim; clockwise with y upwards.
-        const float degrees = -7.2f * (1.0f - d / radius);
-        const double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
-        const float c = static_cast<float>(std::cos(radians));
-        const float s = static_cast<float>(std::sin(radians));
-        const float nx = x + (dx * c - dy * s);
-        const float ny = y + (dx * s + dy * c);
-        // Paint whose centre would leave the canvas stays: a document keeps no metaball centred off
-        // the canvas, so it would be gone when the painting is opened again.
-        if (!canvas.HoldsCentre(nx, ny)) {
-            continue;
-        }
-        UpdateRect oldRect;
-        UpdateRect newRect;
-        if (canvas.MoveMetaball(id, nx, ny, m.z, oldRect, newRect) == 1) {
-            if (oldRect.valid) {
-                total.Union(oldRect);
-            }
-            if (newRect.valid) {
-                total.Union(newRect);
-            }
-        }
-    }
-    if (!total.valid) {
-        return;
-    }
-    canvas.Render(total);
-    view.BlitRect(total);
-    view.SetModified();
-}
-
-void StrokeController::PickColour(WindowPoint point) {
-    const CanvasPoint at = view.Mapping().WindowToCanvas(point);
-    PickColourAt(at.x, at.y);
-}
-
-void StrokeController::PickColourAt(float x, float y) {
-    FloatColour picked;
-    if (canvas.renderedImage.GetPixelColor(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                           picked) != Result::Success) {
-        return;
-    }
-    PaintColour colour;
-    colour.red = Clamp01(picked.red);
-    colour.green = Clamp01(picked.green);
-    colour.blue = Clamp01(picked.blue);
-    const HlsColour hls = RgbToHls(colour);
-    if (brushSource != nullptr) {
-        brushSource->SetCurrentColour(hls.hue / 360.0f, hls.lightness, hls.saturation);
-    }
-    view.SetStatusText("DEBUG: SetImageColorOnPoint 02");
-}
-
-void StrokeController::Progress(std::size_t index, std::size_t count) {
-    const int percent =
-        static_cast<int>(static_cast<double>(index) / static_cast<double>(count) * 100.0 * 0.8);
-    view.ShowProgress(ProcessingText, percent);
-}
-
-ResultCode StrokeController::StampAll() {
-    const bool freehand = IsFreehand(brush);
-    if (!freehand) {
-        view.BeginBusy(DrawingText);
-    }
-    // Spray and radial dabs are rendered one by one; the others are added first and rendered once.
-    const bool renderEach = brush.kind == BrushKind::Radial || brush.kind == BrushKind::Spray;
-    UpdateRect total = UpdateRect::Empty();
-    std::vector<UpdateRect> kept;
-    std::vector<Metaball> particles;
-    ResultCode result = Result::Success;
-    const std::size_t count = brush.placements.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!freehand) {
-            Progress(i + 1, count);
-        }
-        result = brush.StampDab(canvas, static_cast<std::int32_t>(i), particles);
-        if (result != Result::Success) {
-            break;
-        }
-        UpdateRect rect = UpdateRect::Empty();
-        result = canvas.AddMetaballs(particles, rect);
-        if (result != Result::Success) {
-            break;
-        }
-        if (!rect.valid) {
-            continue;
-        }
-        if (renderEach) {
-            result = canvas.Render(rect);
-            if (result != Result::Success) {
-                break;
-            }
-        } else {
-            kept.push_back(rect);
-        }
-        total.Union(rect);
-    }
-    // Dabs added before a failure stay on the canvas, so they are still rendered and shown.
-    if (!renderEach && total.valid) {
-        canvas.MarkDirty(total, 0);
-        for (const UpdateRect& rect : kept) {
-            canvas.MarkDirty(rect, 1);
-        }
-        const ResultCode rendered = canvas.Render(total);
-        if (result == Result::Success) {
-            result = rendered;
-        }
-    }
-    if (total.valid) {
-        view.BlitRect(total);
-        view.SetModified();
-    }
-    if (!freehand) {
-        view.EndBusy();
-    }
-    return result;
-}
-
-ResultCode StrokeController::SamplePoints() {
-    std::vector<CanvasPoint> path;
-    const ViewMapping mapping = view.Mapping();
-    for (const WindowPoint& p : points) {
-        path.push_back(mapping.WindowToCanvas(p));
-    }
-    // An arc runs the way the mouse mostly went round its centre.
-    const ArcSweep sweep =
-        counterclockwiseMoves > clockwiseMoves ? ArcSweep::Counterclockwise : ArcSweep::Clockwise;
-    return brush.SamplePath(path, brush.pathKind, brush.closed, sweep);
-}
-
-ResultCode StrokeController::EditAlongPath(bool erase) {
-    view.BeginBusy(DrawingText);
-    const ResultCode sampled = SamplePoints();
-    if (sampled != Result::Success) {
-        view.EndBusy();
-        return sampled;
-    }
-    const PaintColour colour = ClampedParticleColour();
-    UpdateRect total = UpdateRect::Empty();
-    std::vector<UpdateRect> kept;
-    const std::size_t count = brush.placements.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Progress(i + 1, count);
-        const DabPlacement& p = brush.placements[i];
-        const float radius = p.scale * brush.brushSize * 0.5f;
-        UpdateRect rect = UpdateRect::Empty();
-        const int changed = erase ? canvas.EraseInCircle(p.x, p.y, radius, rect)
-                                  : canvas.RecolourInCircle(p.x, p.y, radius, colour, rect);
-        if (changed != 0 && rect.valid) {
-            kept.push_back(rect);
-            total.Union(rect);
-        }
-    }
-    ResultCode result = Result::Success;
-    if (total.valid) {
-        canvas.MarkDirty(total, 0);
-        for (const UpdateRect& rect : kept) {
-            canvas.MarkDirty(rect, 1);
-        }
-        result = canvas.Render(total);
-        view.BlitRect(total);
-        view.SetModified();
-    }
-    view.EndBusy();
-    return result;
+    return painter.FreehandStep(from, mapping.WindowToCanvas(point), points, startPressure, penPressure);
 }
 
 ResultCode StrokeController::CommitPath() {
-    if (brush.kind == BrushKind::Eraser) {
-        return EditAlongPath(true);
-    }
-    if (brush.kind == BrushKind::Recolour) {
-        return EditAlongPath(false);
-    }
-    const ResultCode sampled = SamplePoints();
-    if (sampled != Result::Success) {
-        return sampled;
-    }
-    return StampAll();
-}
-
-void StrokeController::RecordStroke() {
-    if (recorder == nullptr || canvas.changedIds.empty()) {
-        return;
-    }
-    ResultCode result = Result::Success;
-    switch (brush.kind) {
-    case BrushKind::Eyedropper:
-        return;
-    case BrushKind::Eraser: {
-        std::vector<std::int32_t> ids = canvas.changedIds;
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        result = recorder->RecordErase(std::move(ids));
-        break;
-    }
-    case BrushKind::Recolour:
-        result = recorder->RecordRecolour(canvas.changedIds, canvas.oldColours, canvas.newColours);
-        break;
-    case BrushKind::Stir:
-        result = recorder->RecordMove(canvas.changedIds, canvas.oldPositions, canvas.newPositions);
-        break;
-    default:
-        result = recorder->RecordAdd(canvas.changedIds);
-        break;
-    }
-    if (result != Result::Success) {
-        ShowResultMessage(messages, result);
-    }
+    // An arc runs the way the mouse mostly went round its centre.
+    const ArcSweep sweep =
+        counterclockwiseMoves > clockwiseMoves ? ArcSweep::Counterclockwise : ArcSweep::Clockwise;
+    return painter.CommitPath(points, sweep);
 }
 
 void StrokeController::EndStroke() {
@@ -381,5 +132,305 @@ void StrokeController::EndStroke() {
     }
     strokeActive = false;
     canvas.EndOperation();
-    RecordStroke();
+    painter.RecordStroke();
+}
+
+void StrokeController::PickColour(WindowPoint point) {
+    const CanvasPoint at = view.Mapping().WindowToCanvas(point);
+    painter.PickColourAt(at.x, at.y);
+}
+
+// ---- Events ----
+
+bool StrokeController::ClosedPath() const {
+    return brush.closed == 1 && (brush.pathKind == PathKind::Polyline || brush.pathKind == PathKind::Curve);
+}
+
+void StrokeController::FlushPreview() {
+    if (preview.TakeChanged()) {
+        view.PreviewChanged();
+    }
+}
+
+void StrokeController::CancelStroke() {
+    preview.HidePathShapes();
+    // A drawn path has painted nothing before its commit, so ending its operation records nothing; what
+    // a freehand stroke painted stays and is recorded as one stroke.
+    EndStroke();
+    buttonHeld = false;
+    FlushPreview();
+}
+
+void StrokeController::ShowBrushOutline(WindowPoint point) {
+    preview.Hide(preview.cursorCircle);
+    preview.ShowCursorCircle(view.Mapping(), point, brush.brushSize);
+    FlushPreview();
+}
+
+void StrokeController::HideBrushOutline() {
+    preview.Hide(preview.cursorCircle);
+    FlushPreview();
+}
+
+void StrokeController::AddPoint(WindowPoint point) {
+    if (points.empty()) {
+        BeginStroke();
+    }
+    points.push_back(point);
+}
+
+ResultCode StrokeController::AddPointTowards(WindowPoint point, std::size_t complete) {
+    AddPoint(point);
+    return points.size() >= complete ? Commit() : Result::Success;
+}
+
+ResultCode StrokeController::Commit() {
+    // No rubber band outlives its path, whichever shapes the path kind showed.
+    preview.HidePathShapes();
+    view.SetStatusText("");
+    const ResultCode result = CommitPath();
+    EndStroke();
+    return result;
+}
+
+ResultCode StrokeController::HandleStrokeEvent(StrokeEvent type, WindowPoint point) {
+    if (type == StrokeEvent::ButtonUp && !buttonHeld) {
+        return Result::Success;
+    }
+    if (type == StrokeEvent::ButtonDown) {
+        buttonHeld = true;
+    }
+    if (type == StrokeEvent::ButtonDown || type == StrokeEvent::Move) {
+        preview.Hide(preview.cursorCircle);
+    }
+    ResultCode result = Result::Success;
+    switch (brush.pathKind) {
+    case PathKind::Freehand:
+        result = HandleFreehand(type, point);
+        break;
+    case PathKind::StraightLine:
+        result = HandleStraightLine(type, point);
+        break;
+    case PathKind::Polyline:
+        result = HandlePolyline(type, point, false);
+        break;
+    case PathKind::Curve:
+        result = HandlePolyline(type, point, true);
+        break;
+    case PathKind::Circumference:
+        result = HandleCircumference(type, point);
+        break;
+    case PathKind::Arc:
+        result = HandleArc(type, point);
+        break;
+    case PathKind::RegularPolygon:
+        result = HandleRegularPolygon(type, point);
+        break;
+    }
+    if (type == StrokeEvent::Move && result == Result::Success) {
+        preview.ShowCursorCircle(view.Mapping(), point, brush.brushSize);
+    }
+    if (type == StrokeEvent::ButtonUp) {
+        buttonHeld = false;
+    }
+    FlushPreview();
+    return result;
+}
+
+ResultCode StrokeController::HandleFreehand(StrokeEvent type, WindowPoint point) {
+    ResultCode result = Result::Success;
+    switch (type) {
+    case StrokeEvent::ButtonDown:
+        if (points.empty()) {
+            BeginStroke();
+            result = FreehandStep(point);
+        }
+        // The press position stands in the list twice.
+        points.push_back(point);
+        break;
+    case StrokeEvent::Move:
+        if (buttonHeld) {
+            result = FreehandStep(point);
+        }
+        break;
+    case StrokeEvent::ButtonUp:
+        // The line says again what the path expects (the eyedropper's text goes with its stroke).
+        ShowGuidance(brush.pathKind);
+        EndStroke();
+        break;
+    case StrokeEvent::DoubleClick:
+    case StrokeEvent::RightDown:
+        break;
+    }
+    return result;
+}
+
+// Every commit hides all rubber bands of the path first (Commit).
+
+ResultCode StrokeController::HandleStraightLine(StrokeEvent type, WindowPoint point) {
+    switch (type) {
+    case StrokeEvent::ButtonDown:
+        return AddPointTowards(point, 2);
+    case StrokeEvent::Move:
+        if (!points.empty()) {
+            preview.Hide(preview.pathLine);
+            preview.ShowPathLine(view.Mapping(), points, point, ClosedPath());
+        }
+        break;
+    case StrokeEvent::RightDown:
+        if (!points.empty()) {
+            points.pop_back();
+            preview.Hide(preview.pathLine);
+        }
+        break;
+    default:
+        break;
+    }
+    return Result::Success;
+}
+
+ResultCode StrokeController::HandlePolyline(StrokeEvent type, WindowPoint point, bool curve) {
+    switch (type) {
+    case StrokeEvent::ButtonDown:
+        AddPoint(point);
+        break;
+    case StrokeEvent::Move:
+    case StrokeEvent::RightDown:
+        if (points.empty()) {
+            break;
+        }
+        if (type == StrokeEvent::RightDown) {
+            points.pop_back();
+        }
+        preview.Hide(preview.pathLine);
+        preview.ShowPathLine(view.Mapping(), points, point, ClosedPath());
+        if (curve) {
+            preview.Hide(preview.curve);
+            preview.ShowCurve(view.Mapping(), points, point, ClosedPath());
+        }
+        break;
+    case StrokeEvent::DoubleClick: {
+        // A double click always follows a press that began the stroke; without points there is none.
+        if (points.empty()) {
+            break;
+        }
+        const ResultCode result = Commit();
+        if (result != Result::Success) {
+            ShowResultMessage(messages, result);
+        }
+        return result;
+    }
+    case StrokeEvent::ButtonUp:
+        break;
+    }
+    return Result::Success;
+}
+
+ResultCode StrokeController::HandleCircumference(StrokeEvent type, WindowPoint point) {
+    switch (type) {
+    case StrokeEvent::ButtonDown:
+        return AddPointTowards(point, 2);
+    case StrokeEvent::Move:
+        if (!points.empty()) {
+            preview.ShowRadiusPreview(view.Mapping(), points[0], point);
+        }
+        break;
+    case StrokeEvent::RightDown:
+        if (!points.empty()) {
+            points.pop_back();
+            preview.Hide(preview.radiusLine);
+            preview.Hide(preview.circle);
+        }
+        break;
+    default:
+        break;
+    }
+    return Result::Success;
+}
+
+void StrokeController::CountArcTurn(WindowPoint cursor) {
+    const WindowPoint c = points[0];
+    const double cross = static_cast<double>(previousCursor.x - c.x) * (cursor.y - c.y) -
+                         static_cast<double>(previousCursor.y - c.y) * (cursor.x - c.x);
+    if (cross >= 0.0) {
+        ++clockwiseMoves;
+    } else {
+        ++counterclockwiseMoves;
+    }
+}
+
+void StrokeController::TakeBackCentredPoint(PreviewShape& shape, WindowPoint cursor, bool circleAgain) {
+    if (points.empty()) {
+        return;
+    }
+    points.pop_back();
+    if (points.size() == 1) {
+        preview.Hide(shape);
+        preview.Hide(preview.secondLine);
+        preview.Hide(preview.radiusLine);
+        if (circleAgain) {
+            preview.ShowRadiusCircle(view.Mapping(), points[0], cursor);
+        }
+        preview.ShowLine(view.Mapping(), preview.radiusLine, points[0], cursor);
+    } else if (points.empty()) {
+        preview.Hide(preview.circle);
+        preview.Hide(preview.radiusLine);
+    }
+}
+
+ResultCode StrokeController::HandleArc(StrokeEvent type, WindowPoint point) {
+    switch (type) {
+    case StrokeEvent::ButtonDown:
+        AddPoint(point);
+        if (points.size() == 2) {
+            clockwiseMoves = 0;
+            counterclockwiseMoves = 0;
+            previousCursor = point;
+        } else if (points.size() >= 3) {
+            return Commit();
+        }
+        break;
+    case StrokeEvent::Move:
+        if (points.size() == 1) {
+            preview.ShowRadiusPreview(view.Mapping(), points[0], point);
+        } else if (points.size() == 2) {
+            preview.ShowSecondPointPreview(view.Mapping(), points[0], points[1], point);
+            preview.Hide(preview.arc);
+            CountArcTurn(point);
+            preview.ShowArc(view.Mapping(), points[0], points[1], point,
+                            clockwiseMoves > counterclockwiseMoves);
+            previousCursor = point;
+        }
+        break;
+    case StrokeEvent::RightDown:
+        TakeBackCentredPoint(preview.arc, point, true);
+        break;
+    default:
+        break;
+    }
+    return Result::Success;
+}
+
+ResultCode StrokeController::HandleRegularPolygon(StrokeEvent type, WindowPoint point) {
+    switch (type) {
+    case StrokeEvent::ButtonDown:
+        return AddPointTowards(point, 3);
+    case StrokeEvent::Move:
+        if (points.size() == 1) {
+            preview.ShowRadiusPreview(view.Mapping(), points[0], point);
+        } else if (points.size() == 2) {
+            preview.ShowSecondPointPreview(view.Mapping(), points[0], points[1], point);
+            preview.Hide(preview.polygon);
+            if (!(point == points[1])) {
+                preview.ShowPolygon(view.Mapping(), points[0], points[1], point);
+            }
+        }
+        break;
+    case StrokeEvent::RightDown:
+        TakeBackCentredPoint(preview.polygon, point, false);
+        break;
+    default:
+        break;
+    }
+    return Result::Success;
 }

@@ -1,14 +1,15 @@
 #pragma once
-// One stroke from the mouse to the canvas. The input half turns the view's mouse events into the
-// points of a path, with rubber-band previews and guidance texts; the application half puts the
-// stroke on the canvas (stamping dabs, erasing, recolouring, stirring or picking a colour), shows
-// status and progress, and records the stroke for undo when it ends.
+// One stroke from the mouse to the canvas. The view's mouse events become the points of a path, by a
+// small state machine for each path kind, with rubber-band previews (StrokePreview) and guidance
+// texts; the stroke's painter (StrokePainter) puts the path on the canvas, and the stroke is recorded
+// for undo when it ends.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "brushes/BrushSettings.h"
+#include "brushes/StrokePainter.h"
 #include "brushes/StrokePreview.h"
 #include "brushes/StrokeServices.h"
 #include "engine/ResultCode.h"
@@ -31,10 +32,16 @@ public:
     // created after the view); while one is absent its part of a stroke is left out.
     StrokeController(PaintCanvas& canvas, ViewServices& view);
 
-    void SetBrushSource(BrushSource* source) { brushSource = source; }
+    void SetBrushSource(BrushSource* source) {
+        brushSource = source;
+        painter.SetBrushSource(source);
+    }
     void SetCanvasSettingsSource(CanvasSettingsSource* source) { canvasSettings = source; }
-    void SetRecorder(StrokeRecorder* target) { recorder = target; }
-    void SetMessageSink(MessageSink* sink) { messages = sink; }
+    void SetRecorder(StrokeRecorder* target) { painter.SetRecorder(target); }
+    void SetMessageSink(MessageSink* sink) {
+        messages = sink;
+        painter.SetMessageSink(sink);
+    }
 
     // ---- Input ----
 
@@ -83,7 +90,7 @@ public:
     ResultCode FreehandStep(WindowPoint point);
     ResultCode CommitPath();
     void EndStroke();
-    ResultCode StampAll();
+    ResultCode StampAll() { return painter.StampAll(); }
 
     // ---- State the view reads ----
 
@@ -104,52 +111,30 @@ private:
     ResultCode HandleCircumference(StrokeEvent type, WindowPoint point);
     ResultCode HandleArc(StrokeEvent type, WindowPoint point);
     ResultCode HandleRegularPolygon(StrokeEvent type, WindowPoint point);
+    // The right button on a path placed around a centre (arc, regular polygon): the last point goes,
+    // and with it the shape of the second point; `circleAgain` shows the guide circle at once.
+    void TakeBackCentredPoint(PreviewShape& shape, WindowPoint cursor, bool circleAgain);
 
     void AddPoint(WindowPoint point);
+    // Adds the point; with `complete` points the path is committed.
+    ResultCode AddPointTowards(WindowPoint point, std::size_t complete);
     ResultCode Commit();
-    void ShowCursorCircle(WindowPoint point);
-    void ShowPathLine(WindowPoint cursor);
-    void ShowCurve(WindowPoint cursor);
-    void ShowRadiusCircle(WindowPoint centre, WindowPoint cursor);
-    void ShowRadiusPreview(WindowPoint cursor);
-    void ShowSecondPointPreview(WindowPoint cursor);
-    void ShowLine(PreviewShape& shape, WindowPoint from, WindowPoint to);
-    void ShowArc(WindowPoint cursor);
-    void ShowPolygon(WindowPoint cursor);
     void CountArcTurn(WindowPoint cursor);
-    void Show(PreviewShape& shape);
-    void Hide(PreviewShape& shape);
-    PreviewPoint ToDrawing(float windowX, float windowY) const;
-    PreviewPoint ToDrawing(WindowPoint p) const;
-    void SetPenWidths();
     // Polyline and Curve with "閉じる" ticked: the rubber band runs back to the first point.
     bool ClosedPath() const;
     void FlushPreview();
-    // Hides every rubber band of the drawn paths (not the brush outline).
-    void HidePathShapes();
-
-    // Application helpers.
     void ReadCanvasSettings();
-    ResultCode SamplePoints();
-    ResultCode EditAlongPath(bool erase);
-    void EditAtStep(bool erase, float x, float y);
-    void StirAt(float x, float y);
-    void PickColourAt(float x, float y);
-    void Progress(std::size_t index, std::size_t count);
-    PaintColour ClampedParticleColour() const;
-    void RecordStroke();
 
     PaintCanvas& canvas;
     ViewServices& view;
     BrushSource* brushSource = nullptr;
     CanvasSettingsSource* canvasSettings = nullptr;
-    StrokeRecorder* recorder = nullptr;
     MessageSink* messages = nullptr;
 
     BrushSettings brush;
+    StrokePainter painter{canvas, view, brush};
     std::vector<WindowPoint> points;
     StrokePreview preview;
-    bool previewChanged = false;
     bool buttonHeld = false;
     bool strokeActive = false;
     std::int32_t clockwiseMoves = 0;

@@ -1,14 +1,16 @@
 #pragma once
-// The rubber-band shapes of the stroke input, kept as state that the canvas view paints over the
-// picture. Geometry is in drawing coordinates: image pixels with y growing downwards from the top
-// of the picture, so the view maps a drawing point d to the window with
-// (d.x - sourceX) * zoom + displayX, (d.y - sourceY) * zoom + displayY.
-// Every shape is painted with a solid pen by inverting the pixels under it.
+// The rubber-band shapes of the stroke input and the brush outline, kept as state that the canvas view
+// paints over the picture, with the operations that show and hide them. Geometry is in drawing coordinates:
+// image pixels with y growing downwards from the top of the picture, so the view maps a drawing point d to
+// the window with (d.x - sourceX) * zoom + displayX, (d.y - sourceY) * zoom + displayY. Every shape is
+// painted with a solid pen by inverting the pixels under it.
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
-#include <initializer_list>
+#include "brushes/BrushKind.h"
+#include "brushes/StrokeServices.h"
 
 struct PreviewPoint {
     float x = 0.0f;
@@ -78,4 +80,42 @@ struct StrokePreview {
             f(*s);
         }
     }
+
+    // To show a shape: set its new geometry and mark it on screen; to hide it: mark it hidden. The
+    // geometry comes from window points through the view's mapping.
+    void Show(PreviewShape& shape);
+    void Hide(PreviewShape& shape);
+    // Hides every rubber band of the drawn paths (not the brush outline).
+    void HidePathShapes();
+    // True once after any shape was shown or hidden: the view then paints the shapes again.
+    bool TakeChanged();
+    // The pen widths of a stroke's start: 1 for every shape, 3 for the main shape of the path kind.
+    void SetPenWidths(PathKind path);
+
+    // The brush outline around a window point: half-size trunc(zoom × (trunc(brushSize) / 2)) pixels.
+    void ShowCursorCircle(const ViewMapping& m, WindowPoint point, float brushSize);
+    void ShowLine(const ViewMapping& m, PreviewShape& shape, WindowPoint from, WindowPoint to);
+    // The path line through the points and the cursor; closed: back to the first point.
+    void ShowPathLine(const ViewMapping& m, const std::vector<WindowPoint>& points, WindowPoint cursor,
+                      bool closed);
+    // The curve through the points and the cursor, sampled every 5 pixels.
+    void ShowCurve(const ViewMapping& m, const std::vector<WindowPoint>& points, WindowPoint cursor,
+                   bool closed);
+    // The circle around `centre` through `cursor`.
+    void ShowRadiusCircle(const ViewMapping& m, WindowPoint centre, WindowPoint cursor);
+    // The radius from the centre to the cursor and the circle it draws.
+    void ShowRadiusPreview(const ViewMapping& m, WindowPoint centre, WindowPoint cursor);
+    // With the second point placed: its radius stays, a second line follows the cursor and the circle
+    // goes.
+    void ShowSecondPointPreview(const ViewMapping& m, WindowPoint centre, WindowPoint second,
+                                WindowPoint cursor);
+    // The arc around `centre` from `start` to the cursor; `backwards` when the mouse went mostly
+    // clockwise, so that it runs from the cursor back to the start.
+    void ShowArc(const ViewMapping& m, WindowPoint centre, WindowPoint start, WindowPoint cursor,
+                 bool backwards);
+    // The regular polygon around `centre` with the vertex `first` and its neighbour at the cursor.
+    void ShowPolygon(const ViewMapping& m, WindowPoint centre, WindowPoint first, WindowPoint cursor);
+
+private:
+    bool changed_ = false;
 };

@@ -4,13 +4,13 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/DialogUnitScale.h"
-#include "app/RasterImageQt.h"
-#include "app/ShellPictures.h"
+#include "qtshared/DialogUnits.h"
+#include "qtshared/ProgramPictures.h"
+#include "qtshared/RasterImageQt.h"
 
 AboutPictureControl::AboutPictureControl(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("1085"));
-    ImageFromQImage(AboutPicture(), picture_);
+    FromQImage(AboutPicture(), picture_);
 }
 
 void AboutPictureControl::paintEvent(QPaintEvent*) {
@@ -26,7 +26,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
         {QStringLiteral("MS UI Gothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")});
     f.setPointSize(9);
     setFont(f);
-    const DialogUnitScale du(font());
+    const DialogUnits du(font());
     setFixedSize(du.Size(237, 123));
 
     auto* icon = new QLabel(this);

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "NurimokoVersion.h"
-#include "persistence/RasterImage.h"
+#include "engine/RasterImage.h"
 
 // Control 1085: draws the About picture fitted and centred, its aspect kept.
 class AboutPictureControl : public QWidget {

@@ -20,15 +20,15 @@
 #include <QStylePainter>
 #include <algorithm>
 
-#include "app/FileFailureText.h"
 #include "persistence/Bmp.h"
 #include "persistence/FileFailure.h"
 #include "persistence/PictureFile.h"
-#include "toolbox/CaptionGroupBox.h"
-#include "toolbox/DialogUnits.h"
-#include "toolbox/PaintedFrame.h"
-#include "toolbox/ProgramMessageBox.h"
-#include "toolbox/RasterImageQt.h"
+#include "qtshared/CaptionGroupBox.h"
+#include "qtshared/DialogUnits.h"
+#include "qtshared/FileFailureText.h"
+#include "qtshared/PaintedFrame.h"
+#include "qtshared/ProgramMessageBox.h"
+#include "qtshared/RasterImageQt.h"
 #include "toolbox/ToolColour.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <QDialog>
 #include <functional>
 
-#include "app/ViewMessages.h"
 #include "background/BackgroundSettings.h"
 #include "brushes/StrokeServices.h"
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
-#include "persistence/RasterImage.h"
+#include "qtshared/ViewMessages.h"
 #include "toolbox/ColorButtonGrid.h"
 
 class FileFailureScope;

@@ -3,16 +3,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/DialogUnitScale.h"
-#include "app/ProcessMemory.h"
-#include "app/ShellTexts.h"
 #include "engine/PaintCanvas.h"
+#include "qtshared/DialogUnits.h"
+#include "qtshared/ProcessMemory.h"
+#include "qtshared/ShellTexts.h"
 
 CDlgInformation::CDlgInformation(const PaintCanvas* canvas, QWidget* parent)
     : QDialog(parent), canvas_(canvas) {
     setObjectName(QStringLiteral("319"));
     setWindowTitle(QStringLiteral("情報"));
-    DialogUnitScale du(font());
+    DialogUnits du(font());
     du.FitText(QStringLiteral("画像サイズ（横 x 縦）"), 68);
     du.FitText(QStringLiteral("絵の具の粒子数"), 54);
     du.FitText(QStringLiteral("メモリー使用量"), 48);

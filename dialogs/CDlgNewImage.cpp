@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "app/DialogUnitScale.h"
-#include "toolbox/ProgramMessageBox.h"
+#include "qtshared/DialogUnits.h"
+#include "qtshared/ProgramMessageBox.h"
 
 const CDlgNewImage::Preset CDlgNewImage::Presets[8] = {
     {1024, 640, 480},  {1025, 720, 480},  {1026, 1024, 768},  {1027, 1280, 720},
@@ -37,7 +37,7 @@ CDlgNewImage::CDlgNewImage(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("314"));
     setWindowTitle(QStringLiteral("新規作成"));
     setFont(DialogFont());
-    const DialogUnitScale du(font());
+    const DialogUnits du(font());
     setFixedSize(du.Size(142, 206));
 
     auto* group = new QGroupBox(QStringLiteral("画像サイズ"), this);

@@ -4,15 +4,8 @@
 #include <cstddef>
 #include <limits>
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
+#include "engine/WindowsHeaders.h"
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 

@@ -10,10 +10,10 @@
 
 #include "engine/FieldReach.h"
 #include "engine/Metaball.h"
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
 #include "engine/UpdateRect.h"
 #include "engine/Vector3D.h"
-#include "persistence/RasterImage.h"
 
 // Receives the percentages of reading (phase 2) and writing (phase 3) a paint document.
 class ProgressTarget {

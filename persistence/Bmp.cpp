@@ -9,8 +9,8 @@
 
 #include "engine/MemoryLimit.h"
 #include "persistence/FileFailure.h"
+#include "persistence/FileForReading.h"
 #include "persistence/OverWhite.h"
-#include "persistence/PlatformFile.h"
 #include "persistence/SafeFileWriter.h"
 
 namespace {
@@ -412,26 +412,12 @@ ResultCode LoadBmpFile(RasterImage& image, const std::string& path) {
 }
 
 ResultCode ReadBmpFile(RasterImage& image, const std::string& path) {
-    std::FILE* file = platform::OpenFile(path, "rb");
-    if (file == nullptr) {
-        NoteSystemFailure(path);
-        return Result::FileOpenFailed;
+    FileForReading in;
+    if (const ResultCode opened = in.Open(path); opened != Result::Success) {
+        return opened;
     }
-    struct Closer {
-        std::FILE* f;
-        ~Closer() { std::fclose(f); }
-    } closer{file};
-
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        NoteSystemFailure(path);
-        return Result::FileReadFailed;
-    }
-    const long length = std::ftell(file);
-    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        NoteSystemFailure(path);
-        return Result::FileReadFailed;
-    }
-    const auto fileSize = static_cast<std::uint64_t>(length);
+    std::FILE* file = in.File();
+    const std::uint64_t fileSize = in.Length();
     std::uint8_t fileHeader[Bmp::kFileHeaderSize];
     if (fileSize < Bmp::kFileHeaderSize) {
         NoteShortFile(path, fileSize);
@@ -444,7 +430,7 @@ ResultCode ReadBmpFile(RasterImage& image, const std::string& path) {
     if (Read16(fileHeader) != kBmpMagic) {
         return Result::FileReadFailed;
     }
-    const std::uint64_t available = static_cast<std::uint64_t>(length) - Bmp::kFileHeaderSize;
+    const std::uint64_t available = fileSize - Bmp::kFileHeaderSize;
 
     // The header decides how much is read, so a lying header costs neither memory nor a read past the end.
     std::uint8_t infoHeader[kV5HeaderSize];
@@ -477,13 +463,7 @@ ResultCode ReadBmpFile(RasterImage& image, const std::string& path) {
     // A small picture may end inside the bytes read for its header.
     const std::size_t copied = std::min(headerBytes, block.size());
     std::memcpy(block.data(), infoHeader, copied);
-    const std::size_t rest = block.size() - copied;
-    if (std::fread(block.data() + copied, 1, rest, file) != rest) {
-        if (std::ferror(file)) {
-            NoteSystemFailure(path);
-        } else {
-            NoteShortFile(path, fileSize);
-        }
+    if (!in.ReadAll(block.data() + copied, block.size() - copied)) {
         return Result::FileReadFailed;
     }
     return LoadPackedDibAt(image, block.data(), block.size(), pixelOffset);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
-#include "persistence/RasterImage.h"
 
 namespace Bmp {
 inline constexpr std::size_t kFileHeaderSize = 14;

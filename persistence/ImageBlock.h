@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
-#include "persistence/RasterImage.h"
 
 // True when a picture of this size and depth fits in an image block: its data size is a signed 32-bit
 // field, so the rows may hold at most 2^31 - 1 bytes.

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
-#include "persistence/RasterImage.h"
 
 // True for a path that LoadPictureFile and SavePictureFile accept by its extension.
 bool HasPictureExtension(const std::string& path);

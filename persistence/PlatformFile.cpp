@@ -5,15 +5,8 @@
 #include <climits>
 #include <utility>
 
+#include "engine/WindowsHeaders.h"
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 // After windows.h, which it needs.
 #include <shellapi.h>
 #else

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -11,8 +10,8 @@
 #include "engine/MemoryLimit.h"
 #include "persistence/Bmp.h"
 #include "persistence/FileFailure.h"
+#include "persistence/FileForReading.h"
 #include "persistence/OverWhite.h"
-#include "persistence/PlatformFile.h"
 #include "persistence/SafeFileWriter.h"
 
 // libpng reports errors by longjmp. The functions that call setjmp hold no object with a destructor of
@@ -311,27 +310,14 @@ ResultCode LoadPngFile(RasterImage& image, const std::string& path) {
 }
 
 ResultCode ReadPngFile(RasterImage& image, const std::string& path) {
-    std::FILE* file = platform::OpenFile(path, "rb");
-    if (file == nullptr) {
-        NoteSystemFailure(path);
-        return Result::FileOpenFailed;
+    FileForReading in;
+    if (const ResultCode opened = in.Open(path); opened != Result::Success) {
+        return opened;
     }
-    struct Closer {
-        std::FILE* f;
-        ~Closer() { std::fclose(f); }
-    } closer{file};
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        NoteSystemFailure(path);
-        return Result::FileReadFailed;
-    }
-    const long length = std::ftell(file);
-    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        NoteSystemFailure(path);
-        return Result::FileReadFailed;
-    }
+    const std::uint64_t length = in.Length();
     // The whole file is held while it is decoded: a file larger than the memory is refused as any
     // picture is that does not fit, before anything is allocated.
-    if (!FitsInMemory(static_cast<std::uint64_t>(length))) {
+    if (!FitsInMemory(length)) {
         return Result::OutOfMemory;
     }
     std::vector<std::uint8_t> bytes;
@@ -342,18 +328,13 @@ ResultCode ReadPngFile(RasterImage& image, const std::string& path) {
     } catch (const std::length_error&) {
         return Result::OutOfMemory;
     }
-    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-        if (std::ferror(file)) {
-            NoteSystemFailure(path);
-        } else {
-            NoteShortFile(path, static_cast<std::uint64_t>(length));
-        }
+    if (!in.ReadAll(bytes.data(), bytes.size())) {
         return Result::FileReadFailed;
     }
     bool cutShort = false;
     const ResultCode rc = LoadPngBytesOf(image, bytes.data(), bytes.size(), cutShort);
     if (rc != Result::Success && (cutShort || length == 0)) {
-        NoteShortFile(path, static_cast<std::uint64_t>(length));
+        NoteShortFile(path, length);
     }
     return rc;
 }

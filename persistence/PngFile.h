@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
-#include "persistence/RasterImage.h"
 
 // True when the text after the path's last "." is exactly "png" or "PNG".
 bool HasPngExtension(const std::string& path);

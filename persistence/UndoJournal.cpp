@@ -1,6 +1,7 @@
 #include "persistence/UndoJournal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -69,6 +70,26 @@ ResultCode ReadIdRecords(const std::string& path, bool withTriples, std::vector<
         }
     }
     return Result::Success;
+}
+
+// The contents of a metaball-id file with triples (move, recolour), as ReadIdRecords reads it: the
+// count, then each id with its value before and after. -25 when the lists differ in length.
+template <typename Value, typename ToTriple>
+ResultCode WriteIdRecords(const std::vector<std::int32_t>& ids, const std::vector<Value>& before,
+                          const std::vector<Value>& after, BufferWriter& contents, ToTriple triple) {
+    if (before.size() != ids.size() || after.size() != ids.size()) {
+        return Result::BadParameter;
+    }
+    bool ok = contents.WriteInt32(static_cast<std::int32_t>(ids.size()));
+    for (std::size_t i = 0; ok && i < ids.size(); ++i) {
+        ok = contents.WriteInt32(ids[i]);
+        for (const Value* value : {&before[i], &after[i]}) {
+            for (const float v : triple(*value)) {
+                ok = ok && contents.WriteFloat(v);
+            }
+        }
+    }
+    return ok ? Result::Success : Result::FileWriteFailed;
 }
 
 float ClampUnit(float v) {
@@ -168,18 +189,14 @@ ResultCode UndoJournal::Reset() {
     entries.clear();
     position = -1;
     ClearFolder();
-    if (!canvas) {
-        return Result::NoData;
-    }
-    BufferWriter contents;
-    const ResultCode written = WriteImageBlock(canvas->backgroundImage, &contents);
-    if (written != Result::Success) {
-        return written;
-    }
-    return Record(UndoInitial, contents.bytes);
+    return RecordBackgroundAs(UndoInitial);
 }
 
 ResultCode UndoJournal::RecordBackground() {
+    return RecordBackgroundAs(UndoBackground);
+}
+
+ResultCode UndoJournal::RecordBackgroundAs(std::int32_t kind) {
     if (!canvas) {
         return Result::NoData;
     }
@@ -188,7 +205,7 @@ ResultCode UndoJournal::RecordBackground() {
     if (written != Result::Success) {
         return written;
     }
-    return Record(UndoBackground, contents.bytes);
+    return Record(kind, contents.bytes);
 }
 
 ResultCode UndoJournal::RecordAdd(std::vector<std::int32_t> ids) {
@@ -210,36 +227,20 @@ ResultCode UndoJournal::RecordIds(std::int32_t kind, const std::vector<std::int3
 
 ResultCode UndoJournal::RecordMove(std::vector<std::int32_t> ids, std::vector<Position3> oldPositions,
                                    std::vector<Position3> newPositions) {
-    if (oldPositions.size() != ids.size() || newPositions.size() != ids.size()) {
-        return Result::BadParameter;
-    }
     BufferWriter contents;
-    bool ok = contents.WriteInt32(static_cast<std::int32_t>(ids.size()));
-    for (std::size_t i = 0; ok && i < ids.size(); ++i) {
-        const Position3& a = oldPositions[i];
-        const Position3& b = newPositions[i];
-        ok = contents.WriteInt32(ids[i]) && contents.WriteFloat(a.x) && contents.WriteFloat(a.y) &&
-             contents.WriteFloat(a.z) && contents.WriteFloat(b.x) && contents.WriteFloat(b.y) &&
-             contents.WriteFloat(b.z);
-    }
-    return ok ? Record(UndoMove, contents.bytes) : Result::FileWriteFailed;
+    const ResultCode made = WriteIdRecords(ids, oldPositions, newPositions, contents, [](const Position3& p) {
+        return std::array<float, 3>{p.x, p.y, p.z};
+    });
+    return made == Result::Success ? Record(UndoMove, contents.bytes) : made;
 }
 
 ResultCode UndoJournal::RecordRecolour(std::vector<std::int32_t> ids, std::vector<PaintColour> oldColours,
                                        std::vector<PaintColour> newColours) {
-    if (oldColours.size() != ids.size() || newColours.size() != ids.size()) {
-        return Result::BadParameter;
-    }
     BufferWriter contents;
-    bool ok = contents.WriteInt32(static_cast<std::int32_t>(ids.size()));
-    for (std::size_t i = 0; ok && i < ids.size(); ++i) {
-        const PaintColour& a = oldColours[i];
-        const PaintColour& b = newColours[i];
-        ok = contents.WriteInt32(ids[i]) && contents.WriteFloat(a.red) && contents.WriteFloat(a.green) &&
-             contents.WriteFloat(a.blue) && contents.WriteFloat(b.red) && contents.WriteFloat(b.green) &&
-             contents.WriteFloat(b.blue);
-    }
-    return ok ? Record(UndoRecolour, contents.bytes) : Result::FileWriteFailed;
+    const ResultCode made = WriteIdRecords(ids, oldColours, newColours, contents, [](const PaintColour& c) {
+        return std::array<float, 3>{c.red, c.green, c.blue};
+    });
+    return made == Result::Success ? Record(UndoRecolour, contents.bytes) : made;
 }
 
 ResultCode UndoJournal::Record(std::int32_t kind, const std::vector<std::uint8_t>& contents) {
@@ -391,71 +392,52 @@ int UndoJournal::Undo(UpdateRect& rect) {
     if (position < 1 || !canvas) {
         return Result::NoData;
     }
-    const UndoEntry e = entries[static_cast<std::size_t>(position)];
-    int result = Result::Success;
-    switch (e.kind) {
-    case UndoAdd:
-        result = ApplyIdsFile(e.idsFile, MetaballErased, rect);
-        break;
-    case UndoErase:
-        result = ApplyIdsFile(e.idsFile, MetaballLive, rect);
-        break;
-    case UndoMove:
-        result = ApplyMoveFile(e.idsFile, true, rect);
-        break;
-    case UndoRecolour:
-        result = ApplyRecolourFile(e.idsFile, true, rect);
-        break;
-    case UndoBackground:
-        // The background before this step is the one recorded by the nearest earlier background entry.
-        for (std::int32_t i = position - 1; i >= 0; --i) {
-            const std::string& earlier = entries[static_cast<std::size_t>(i)].backgroundFile;
-            if (!earlier.empty()) {
-                result = RestoreBackground(earlier, rect);
-                break;
-            }
-        }
-        break;
-    default:
-        break;
-    }
+    const std::int32_t kind = entries[static_cast<std::size_t>(position)].kind;
+    const int result = ApplyStep(position, true, rect);
     if (result < 0) {
         return result;
     }
     position -= 1;
-    return e.kind;
+    return kind;
 }
 
 int UndoJournal::Redo(UpdateRect& rect) {
     if (!CanRedo() || !canvas) {
         return Result::NoData;
     }
-    const UndoEntry e = entries[static_cast<std::size_t>(position + 1)];
-    int result = Result::Success;
-    switch (e.kind) {
-    case UndoAdd:
-        result = ApplyIdsFile(e.idsFile, MetaballLive, rect);
-        break;
-    case UndoErase:
-        result = ApplyIdsFile(e.idsFile, MetaballErased, rect);
-        break;
-    case UndoMove:
-        result = ApplyMoveFile(e.idsFile, false, rect);
-        break;
-    case UndoRecolour:
-        result = ApplyRecolourFile(e.idsFile, false, rect);
-        break;
-    case UndoBackground:
-        if (!e.backgroundFile.empty()) {
-            result = RestoreBackground(e.backgroundFile, rect);
-        }
-        break;
-    default:
-        break;
-    }
+    const std::int32_t kind = entries[static_cast<std::size_t>(position + 1)].kind;
+    const int result = ApplyStep(position + 1, false, rect);
     if (result < 0) {
         return result;
     }
     position += 1;
-    return e.kind;
+    return kind;
+}
+
+int UndoJournal::ApplyStep(std::int32_t index, bool undo, UpdateRect& rect) {
+    const UndoEntry& e = entries[static_cast<std::size_t>(index)];
+    switch (e.kind) {
+    case UndoAdd:
+        return ApplyIdsFile(e.idsFile, undo ? MetaballErased : MetaballLive, rect);
+    case UndoErase:
+        return ApplyIdsFile(e.idsFile, undo ? MetaballLive : MetaballErased, rect);
+    case UndoMove:
+        return ApplyMoveFile(e.idsFile, undo, rect);
+    case UndoRecolour:
+        return ApplyRecolourFile(e.idsFile, undo, rect);
+    case UndoBackground:
+        if (!undo) {
+            return e.backgroundFile.empty() ? Result::Success : RestoreBackground(e.backgroundFile, rect);
+        }
+        // The background before this step is the one recorded by the nearest earlier background entry.
+        for (std::int32_t i = index - 1; i >= 0; --i) {
+            const std::string& earlier = entries[static_cast<std::size_t>(i)].backgroundFile;
+            if (!earlier.empty()) {
+                return RestoreBackground(earlier, rect);
+            }
+        }
+        return Result::Success;
+    default:
+        return Result::Success;
+    }
 }

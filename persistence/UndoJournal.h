@@ -82,9 +82,13 @@ private:
     ResultCode Record(std::int32_t kind, const std::vector<std::uint8_t>& contents);
     // The id file of an add or erase step.
     ResultCode RecordIds(std::int32_t kind, const std::vector<std::int32_t>& ids);
+    // The background picture as a step of this kind (the first step, or a background change).
+    ResultCode RecordBackgroundAs(std::int32_t kind);
     void Push(const UndoEntry& entry);
     bool TakeFolder(const std::string& candidate);
     void ReleaseFolder();
+    // Takes back (undo) or makes again the step at `index`; the step's result, below 0 on failure.
+    int ApplyStep(std::int32_t index, bool undo, UpdateRect& rect);
     int ApplyIdsFile(const std::string& name, std::uint8_t state, UpdateRect& rect);
     int ApplyMoveFile(const std::string& name, bool undo, UpdateRect& rect);
     int ApplyRecolourFile(const std::string& name, bool undo, UpdateRect& rect);

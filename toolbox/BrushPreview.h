@@ -5,7 +5,7 @@
 #include "brushes/BrushSettings.h"
 #include "engine/Metaball.h"
 #include "engine/PaintCanvas.h"
-#include "persistence/RasterImage.h"
+#include "engine/RasterImage.h"
 #include "toolbox/ToolColour.h"
 
 class PaintSample {

@@ -10,7 +10,7 @@
 
 #include "brushes/BrushSettings.h"
 #include "engine/PaintCanvas.h"
-#include "toolbox/RasterImageQt.h"
+#include "qtshared/RasterImageQt.h"
 #include "toolbox/ToolColour.h"
 
 ResultCode ButtonImagePair::Build(const RasterImage& bitmap) {

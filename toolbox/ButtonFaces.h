@@ -5,8 +5,8 @@
 // shows the path's shape.
 
 #include "brushes/BrushKind.h"
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
-#include "persistence/RasterImage.h"
 
 inline constexpr int ButtonFaceSize = 64;
 

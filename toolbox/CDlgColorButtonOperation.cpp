@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "toolbox/DialogUnits.h"
+#include "qtshared/DialogUnits.h"
 
 CDlgColorButtonOperation::CDlgColorButtonOperation(int hasColourFlag, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), hasColour(hasColourFlag) {

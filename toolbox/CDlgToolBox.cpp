@@ -14,15 +14,15 @@
 
 #include "brushes/RandomSource.h"
 #include "brushes/ToolBoxBars.h"
+#include "qtshared/CaptionGroupBox.h"
+#include "qtshared/DialogUnits.h"
+#include "qtshared/PaintedFrame.h"
+#include "qtshared/ProgramMessageBox.h"
+#include "qtshared/RasterImageQt.h"
 #include "toolbox/BarValueTip.h"
 #include "toolbox/CDlgColorButtonOperation.h"
-#include "toolbox/CaptionGroupBox.h"
 #include "toolbox/ColourImages.h"
-#include "toolbox/DialogUnits.h"
 #include "toolbox/KindButton.h"
-#include "toolbox/PaintedFrame.h"
-#include "toolbox/ProgramMessageBox.h"
-#include "toolbox/RasterImageQt.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/ViewMessages.h"
 #include "brushes/BrushSettings.h"
 #include "brushes/StrokeServices.h"
+#include "qtshared/ViewMessages.h"
 #include "toolbox/BrushPreview.h"
 #include "toolbox/ButtonFaces.h"
 #include "toolbox/ColorButtonGrid.h"

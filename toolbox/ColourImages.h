@@ -1,8 +1,8 @@
 #pragma once
 // The pictures behind the tool box's hue bar and lightness-saturation field.
 
+#include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
-#include "persistence/RasterImage.h"
 
 // The hue runs from HueMin at the left edge to HueMax at the right; the margins show pure red.
 inline constexpr float HueMin = -0.05f;

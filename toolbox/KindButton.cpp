@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "toolbox/RasterImageQt.h"
+#include "qtshared/RasterImageQt.h"
 
 KindButton::KindButton(int kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
     setFocusPolicy(Qt::NoFocus);

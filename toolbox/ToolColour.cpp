@@ -1,7 +1,7 @@
 #include "toolbox/ToolColour.h"
 
 #include "background/HlsColour.h"
-#include "persistence/RasterImage.h"
+#include "engine/RasterImage.h"
 
 PaintColour ToolColourToRgb(float hue, float lightness, float saturation) {
     return HlsToRgb(hue * 360.0f, lightness, saturation);

@@ -22,10 +22,10 @@
 #include "QtTestApp.h"
 #include "app/CommandIds.h"
 #include "app/LockKeys.h"
-#include "app/ViewMessages.h"
 #include "brushes/StrokeController.h"
 #include "dialogs/CDlgBackground.h"
 #include "persistence/UndoJournal.h"
+#include "qtshared/ViewMessages.h"
 #include "toolbox/CDlgToolBox.h"
 
 namespace {

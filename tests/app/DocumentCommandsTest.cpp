@@ -9,11 +9,11 @@
 #include "FailureMessages.h"
 #include "ViewFixture.h"
 #include "app/CommandIds.h"
-#include "app/ShellTexts.h"
 #include "engine/MemoryLimit.h"
 #include "persistence/Bmp.h"
 #include "persistence/PictureFile.h"
 #include "persistence/UndoJournal.h"
+#include "qtshared/ShellTexts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "app/FileFailureText.h"
+#include "qtshared/FileFailureText.h"
 
 // The system's words for an error: errno's text, or on Windows the system's text for its own code.
 inline QString SystemReason(int errorNumber, std::uint32_t windowsError) {

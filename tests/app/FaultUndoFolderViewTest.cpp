@@ -9,9 +9,9 @@
 #include "ViewFixture.h"
 #include "app/COvaneView.h"
 #include "app/CommandIds.h"
-#include "app/ShellTexts.h"
 #include "engine/ResultCode.h"
 #include "persistence/UndoJournal.h"
+#include "qtshared/ShellTexts.h"
 
 namespace {
 

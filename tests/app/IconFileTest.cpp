@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "QtTestApp.h"
-#include "app/ShellPictures.h"
+#include "qtshared/ProgramPictures.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "ViewFixture.h"
 #include "app/CommandIds.h"
-#include "app/ShellTexts.h"
 #include "engine/AllocationFailure.h"
 #include "engine/MemoryLimit.h"
 #include "persistence/PictureFile.h"
 #include "persistence/UndoJournal.h"
+#include "qtshared/ShellTexts.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "ViewFixture.h"
 #include "app/SettingsFile.h"
-#include "app/ShellTexts.h"
 #include "dialogs/CDlgBackground.h"
 #include "persistence/RecoveryStore.h"
 #include "persistence/UndoJournal.h"
+#include "qtshared/ShellTexts.h"
 #include "toolbox/CDlgToolBox.h"
 
 namespace {

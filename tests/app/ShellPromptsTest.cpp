@@ -18,8 +18,8 @@
 
 #include "QtTestApp.h"
 #include "app/ShellPrompts.h"
-#include "app/ShellTexts.h"
-#include "toolbox/ProgramMessageBox.h"
+#include "qtshared/ProgramMessageBox.h"
+#include "qtshared/ShellTexts.h"
 
 namespace {
 
@@ -389,6 +389,15 @@ TEST(ProgramMessageBoxes, EveryBoxShowsTheProgramsTitleInFull) {
         EXPECT_EQ(title, QStringLiteral("ヌリモコ"));
         EXPECT_GE(width, TitleBarWidth(title)) << "the caption and the title bar's buttons";
     }
+}
+
+TEST(ShellPromptsFileTypes, AChosenFileTypeGivesTheExtensionOfNamesTypedWithoutOne) {
+    const QStringList entries = QtFileFilter(ShellText::PictureFilter).split(QStringLiteral(";;"));
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(FilterSuffix(entries[0]), QStringLiteral("bmp"));
+    EXPECT_EQ(FilterSuffix(entries[1]), QStringLiteral("png"));
+    EXPECT_EQ(FilterSuffix(entries[2]), QString()) << "all files keep the default extension";
+    EXPECT_EQ(FilterSuffix(QStringLiteral("MBファイル (*.mb)")), QStringLiteral("mb"));
 }
 
 } // namespace

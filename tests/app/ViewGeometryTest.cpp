@@ -92,6 +92,82 @@ TEST(ViewGeometry, ScrollSizesFollowTheZoomedCanvas) {
     EXPECT_EQ(g.ScrollSizes(10, 0), (ScrollSize{4, 4}));
 }
 
+// A zoom step about a client pixel, scrolled to the position it returns, leaves the same picture point
+// under that pixel; the moving step brings the point under one pixel to another.
+TEST(ViewGeometry, ZoomAboutKeepsThePointUnderThePixel) {
+    struct Case {
+        bool in;
+        int steps;
+        int scrollX, scrollY;
+        int fromX, fromY, toX, toY;
+    };
+    const Case cases[] = {
+        {true, 1, 0, 0, 100, 80, 100, 80},    {true, 3, 40, 25, 13, 200, 13, 200},
+        {false, 1, 60, 30, 250, 10, 250, 10}, {false, 4, 0, 0, 0, 0, 0, 0},
+        {true, 2, 10, 10, 30, 40, 320, 240},  {false, 2, 90, 70, 400, 300, 320, 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.in ? "in " : "out ") << c.steps << " from " << c.fromX << ","
+                                          << c.fromY << " to " << c.toX << "," << c.toY);
+        ViewGeometry g;
+        g.ResetToCanvas(640, 480);
+        g.SetScrollPosition(c.scrollX, c.scrollY);
+        for (int i = 0; i < c.steps; ++i) {
+            const CanvasPoint before = g.ClientToImage(c.fromX, c.fromY);
+            const float zoomBefore = g.Zoom();
+            const ScrollPosition target = g.ZoomMoving(c.in, c.fromX, c.fromY, c.toX, c.toY);
+            EXPECT_NE(g.Zoom(), zoomBefore);
+            // Unrounded, as the scroll position before the scroll bars round it.
+            g.displayRect.x = -target.x;
+            g.displayRect.y = -target.y;
+            const CanvasPoint after = g.ClientToImage(c.toX, c.toY);
+            EXPECT_NEAR(after.x, before.x, 1e-3);
+            EXPECT_NEAR(after.y, before.y, 1e-3);
+        }
+        if (c.fromX == c.toX && c.fromY == c.toY) {
+            ViewGeometry same;
+            same.ResetToCanvas(640, 480);
+            same.SetScrollPosition(c.scrollX, c.scrollY);
+            ViewGeometry moving = same;
+            const ScrollPosition about = same.ZoomAbout(c.in, c.fromX, c.fromY);
+            const ScrollPosition moved = moving.ZoomMoving(c.in, c.fromX, c.fromY, c.toX, c.toY);
+            EXPECT_EQ(about.x, moved.x);
+            EXPECT_EQ(about.y, moved.y);
+        }
+    }
+}
+
+// The lowest canvas row in view (rows count from the bottom), where a redraw begins its bands.
+TEST(ViewGeometry, LowestRowInViewFollowsZoomScrollAndClientHeight) {
+    struct Case {
+        const char* what;
+        float displayWidth, displayHeight;
+        int scrollY;
+        int clientHeight;
+        std::int32_t canvasHeight;
+        std::int32_t lowest;
+    };
+    const Case cases[] = {
+        {"the top 30 rows of 50 shown", 100, 50, 0, 30, 50, 20},
+        {"scrolled to the bottom", 100, 50, 20, 30, 50, 0},
+        {"a view taller than the picture", 100, 50, 0, 80, 50, 0},
+        {"zoom 2: 15 rows shown", 200, 100, 0, 30, 50, 35},
+        {"zoom 2, scrolled 40 client rows", 200, 100, 40, 30, 50, 15},
+        {"zoom 1/2: the whole picture", 50, 25, 0, 30, 50, 0},
+        {"zoom 2: a row half shown counts", 200, 100, 0, 31, 50, 34},
+        {"an empty canvas", 100, 50, 0, 30, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewGeometry g;
+        g.ResetToCanvas(100, 50);
+        g.displayRect.width = c.displayWidth;
+        g.displayRect.height = c.displayHeight;
+        g.SetScrollPosition(0, c.scrollY);
+        EXPECT_EQ(g.LowestRowInView(c.clientHeight, c.canvasHeight), c.lowest);
+    }
+}
+
 } // namespace
 
 TEST(ViewGeometry, ZoomPercentTextRoundsAndKeepsADecimalBelowTen) {

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "QtTestApp.h"
-#include "app/ShellPictures.h"
+#include "qtshared/ProgramPictures.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <memory>
 
 #include "QtTestApp.h"
-#include "app/ViewMessages.h"
 #include "dialogs/CDlgBackground.h"
 #include "persistence/Bmp.h"
 #include "persistence/PngFile.h"
+#include "qtshared/ViewMessages.h"
 
 namespace {
 

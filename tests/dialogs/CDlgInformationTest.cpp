@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "QtTestApp.h"
-#include "app/ProcessMemory.h"
 #include "engine/PaintCanvas.h"
+#include "qtshared/ProcessMemory.h"
 
 namespace {
 

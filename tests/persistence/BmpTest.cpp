@@ -12,6 +12,7 @@
 
 #include "engine/MemoryLimit.h"
 #include "persistence/SafeFileWriter.h"
+#include "tests/BgrPixel.h"
 #include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -112,16 +113,6 @@ Bytes WithFileHeader(const Bytes& dib) {
     Put32(b, 10, 54);
     b.insert(b.end(), dib.begin(), dib.end());
     return b;
-}
-
-struct Bgr {
-    std::uint8_t blue, green, red;
-    bool operator==(const Bgr&) const = default;
-};
-
-Bgr PixelOf(const RasterImage& image, int x, int y) {
-    const std::uint8_t* p = image.PixelAt(x, y);
-    return Bgr{p[0], p[1], p[2]};
 }
 
 ResultCode Load(RasterImage& image, const Bytes& dib) {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ViewMessages.h"
+#include "qtshared/ViewMessages.h"
 
 class RecordingView : public ViewMessageTarget {
 public:

@@ -17,8 +17,8 @@
 
 #include "brushes/RandomSource.h"
 #include "engine/PaintCanvas.h"
+#include "engine/RasterImage.h"
 #include "persistence/Bmp.h"
-#include "persistence/RasterImage.h"
 
 namespace {
 

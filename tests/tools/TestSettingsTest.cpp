@@ -39,14 +39,17 @@ TEST(TestSettings, EveryTestRunsOffscreenWithTheDataFolder) {
     fs::remove_all(scratch, error);
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << json;
 
-    // Each test's object starts with its command; its properties follow before the next test's.
+    // Each test's object starts with its command; its properties follow before the next test's. The
+    // list of tests comes after the backtraces, whose nodes name commands too.
     const std::string start = "\"command\" :";
+    const std::size_t list = json.find("\"tests\" :");
+    ASSERT_NE(list, std::string::npos) << json;
     const std::string offscreen = "\"QT_QPA_PLATFORM=offscreen\"";
     const std::string data = std::string("\"NURIMOKO_TEST_DATA=set:") + NURIMOKO_TEST_DATA_DIR + "\"";
     int tests = 0;
     std::string without;
     int withoutCount = 0;
-    for (std::size_t at = json.find(start); at != std::string::npos;) {
+    for (std::size_t at = json.find(start, list); at != std::string::npos;) {
         const std::size_t next = json.find(start, at + start.size());
         const std::string test = json.substr(at, next == std::string::npos ? std::string::npos : next - at);
         if (test.find(offscreen) == std::string::npos || test.find(data) == std::string::npos) {

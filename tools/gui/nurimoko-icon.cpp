@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "app/IconFile.h"
-#include "app/ShellPictures.h"
+#include "qtshared/ProgramPictures.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {
