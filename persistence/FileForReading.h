@@ -1,6 +1,8 @@
 #pragma once
-// A picture file opened for reading and measured, closed when the object goes. Its failures are noted
-// for the message that reports them (FileFailure): the system's reason, or the file ending early.
+// A file opened for reading and measured, closed when the object goes (pictures, and the documents'
+// block reader). Only a regular file is opened: a pipe or a device would hold the reader up, and a folder
+// is no file. Its failures are noted for the message that reports them (FileFailure): the system's
+// reason, what the path is instead of a file, or the file ending early.
 
 #include <cstdint>
 #include <cstdio>
@@ -15,9 +17,10 @@ public:
     FileForReading(const FileForReading&) = delete;
     FileForReading& operator=(const FileForReading&) = delete;
 
-    // Opens the file (UTF-8 name) and measures it, left at its start: -11 when it cannot be opened, -12
-    // when it cannot be measured.
+    // Opens the file (UTF-8 name) and measures it, left at its start: -11 when it cannot be opened or is
+    // not a regular file, -12 when it cannot be measured. Closes the one open before.
     ResultCode Open(const std::string& path);
+    void Close();
     std::FILE* File() const { return file_; }
     // The file's length in bytes when it was opened.
     std::uint64_t Length() const { return length_; }

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <filesystem>
 #include <limits>
 #include <new>
 #include <stdexcept>
-#include <system_error>
 
 #include "persistence/FileFailure.h"
-#include "persistence/PlatformFile.h"
 
 namespace {
 
@@ -56,37 +53,16 @@ bool BufferWriter::WriteBytes(const void* data, std::size_t size) {
 
 ResultCode BlockReader::Open(const std::string& name) {
     Close();
-    std::error_code error;
-    const std::filesystem::path fsPath = platform::PathFromUtf8(name);
-    // Only a regular file is opened: a pipe or a device would hold the reader up, a folder is no file.
-    const std::filesystem::file_status status = std::filesystem::status(fsPath, error);
-    if (std::filesystem::is_directory(status)) {
-        NoteFileKind(name, FileFailure::Kind::Folder);
-        return Result::FileOpenFailed;
-    }
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        NoteFileKind(name, FileFailure::Kind::NotAFile);
-        return Result::FileOpenFailed;
-    }
-    // A file that is not there, or cannot be reached, fails to open with the system's reason.
-    file = platform::OpenFile(name, "rb");
-    if (!file) {
-        NoteSystemFailure(name);
-        return Result::FileOpenFailed;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(fsPath, error);
-    if (error) {
-        NoteSystemFailure(name);
+    if (in.Open(name) != Result::Success) {
         Close();
         return Result::FileOpenFailed;
     }
+    const std::uint64_t size = in.Length();
     remaining = size;
     fileSize = size;
     path = name;
-    bufferPos = 0;
-    bufferEnd = 0;
     try {
-        buffer.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kReadBuffer)));
+        buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kReadBuffer)));
     } catch (const std::bad_alloc&) {
         std::vector<std::uint8_t>().swap(buffer);
     }
@@ -94,10 +70,7 @@ ResultCode BlockReader::Open(const std::string& name) {
 }
 
 void BlockReader::Close() {
-    if (file) {
-        std::fclose(file);
-        file = nullptr;
-    }
+    in.Close();
     remaining = 0;
     fileSize = 0;
     bufferPos = 0;
@@ -114,9 +87,9 @@ bool BlockReader::Require(std::uint64_t bytes) {
 }
 
 bool BlockReader::ReadFromFile(void* bytes, std::size_t size) {
-    const std::size_t got = std::fread(bytes, 1, size, file);
+    const std::size_t got = std::fread(bytes, 1, size, in.File());
     if (got != size) {
-        if (std::ferror(file)) {
+        if (std::ferror(in.File())) {
             NoteSystemFailure(path);
         } else {
             NoteShortFile(path, fileSize);
@@ -128,7 +101,7 @@ bool BlockReader::ReadFromFile(void* bytes, std::size_t size) {
 }
 
 bool BlockReader::ReadBytes(void* bytes, std::size_t size) {
-    if (!file || !Require(size)) {
+    if (!IsOpen() || !Require(size)) {
         return false;
     }
     auto* out = static_cast<std::uint8_t*>(bytes);

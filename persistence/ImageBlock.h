@@ -10,6 +10,7 @@
 
 #include "engine/RasterImage.h"
 #include "engine/ResultCode.h"
+#include "persistence/FileForReading.h"
 
 // True when a picture of this size and depth fits in an image block: its data size is a signed 32-bit
 // field, so the rows may hold at most 2^31 - 1 bytes.
@@ -46,7 +47,7 @@ public:
     // -11 when the file cannot be opened or is not a regular file.
     ResultCode Open(const std::string& path);
     void Close();
-    bool IsOpen() const { return file != nullptr; }
+    bool IsOpen() const { return in.File() != nullptr; }
     std::uint64_t Remaining() const { return remaining; }
     // True when at least `bytes` are left to read; otherwise the file is noted as ending early.
     bool Require(std::uint64_t bytes);
@@ -60,7 +61,7 @@ private:
     // Reads `size` bytes from the file itself; false (with the reason noted) when fewer come.
     bool ReadFromFile(void* bytes, std::size_t size);
 
-    std::FILE* file = nullptr;
+    FileForReading in;
     std::uint64_t remaining = 0; // bytes not yet handed out, the buffered ones included
     std::uint64_t fileSize = 0;
     std::string path;

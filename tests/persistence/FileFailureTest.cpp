@@ -11,6 +11,10 @@
 #include <functional>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/stat.h>
+#endif
+
 #include "TempFolder.h"
 #include "engine/PaintCanvas.h"
 #include "persistence/PictureFile.h"
@@ -168,6 +172,32 @@ TEST_F(FileFailureTest, AFolderThatRefusesTheFileGivesTheSystemsError) {
     EXPECT_TRUE(scope.Failure()->errorNumber == EACCES || scope.Failure()->errorNumber == EPERM ||
                 scope.Failure()->errorNumber == EROFS)
         << scope.Failure()->errorNumber;
+}
+#endif
+
+#ifdef __linux__
+// A pipe named like a picture or a document is no file: opening it would wait for a writer that never
+// comes, and the program would hang. It is refused at once, saying what it is.
+TEST_F(FileFailureTest, APipeIsRefusedAtOnceAsNoFile) {
+    RasterImage read;
+    PaintCanvas loaded;
+    const struct {
+        const char* name;
+        std::function<ResultCode()> run;
+    } cases[] = {
+        {"pipe.mb", [&] { return loaded.LoadPaintFile(Path("pipe.mb")); }},
+        {"pipe.bmp", [&] { return LoadPictureFile(read, Path("pipe.bmp")); }},
+        {"pipe.png", [&] { return LoadPictureFile(read, Path("pipe.png")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mkfifo(Path(c.name).c_str(), 0600), 0);
+        const FileFailureScope scope;
+        EXPECT_EQ(c.run(), Result::FileOpenFailed);
+        ASSERT_TRUE(scope.Failure().has_value());
+        EXPECT_EQ(scope.Failure()->path, Path(c.name));
+        EXPECT_EQ(scope.Failure()->kind, FileFailure::Kind::NotAFile);
+    }
 }
 #endif
 
