@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPointer>
@@ -30,6 +31,15 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
+
+// Puts a name into the file dialog's name field, as typing it does. (Selecting the file through the
+// dialog leaves the field as it is once the field has the focus, which depends on when the window
+// manager activates the dialog.)
+void TypeFileName(QFileDialog* dialog, const QString& path) {
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setText(path);
+}
 
 TEST(ShellPromptsOpenFileName, TheDialogLeavesAndTheWindowIsRepaintedBeforeTheNameComesBack) {
     TestApp();
@@ -59,7 +69,7 @@ TEST(ShellPromptsOpenFileName, TheDialogLeavesAndTheWindowIsRepaintedBeforeTheNa
         dialogSeen = true;
         startFolder = dialog->directory().absolutePath();
         title = dialog->windowTitle();
-        dialog->selectFile(path);
+        TypeFileName(dialog, path);
         static_cast<QDialog*>(dialog)->accept();
         paintsAtClose = owner.paints;
     });
@@ -269,7 +279,7 @@ protected:
         seenNames << dialog->selectedFiles().value(0);
         dialogTitles << dialog->windowTitle();
         dialog->selectNameFilter(QtFileFilter(ShellText::PictureFilter).split(QStringLiteral(";;")).at(type));
-        dialog->selectFile(name);
+        TypeFileName(dialog, name);
         static_cast<QDialog*>(dialog)->accept();
     }
     void Reply(QWidget* modal, const QString& button) {
