@@ -30,6 +30,16 @@
 
 namespace {
 
+// A click of the left button at (50, 50) of the canvas: a dab of the freehand brush.
+void ClickCanvas(COvaneView* view) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &release);
+}
+
 class MainFrame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -268,12 +278,7 @@ TEST_F(MainFrame, UndoAvailabilityFollowsTheJournal) {
     EXPECT_FALSE(frame->Action(Cmd::EditUndo)->isEnabled());
     EXPECT_FALSE(frame->Action(Cmd::EditRedo)->isEnabled());
     COvaneView* view = frame->View();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &release);
+    ClickCanvas(view);
     EXPECT_TRUE(frame->Action(Cmd::EditUndo)->isEnabled());
     frame->Action(Cmd::EditUndo)->trigger();
     EXPECT_FALSE(frame->Action(Cmd::EditUndo)->isEnabled());
@@ -314,12 +319,7 @@ TEST_F(MainFrame, TheCaptionMarksUnsavedChangesWithAStar) {
     QTimer::singleShot(250, &loop, &QEventLoop::quit);
     loop.exec();
     COvaneView* view = frame->View();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &release);
+    ClickCanvas(view);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("ヌリモコ*"));
     const QString path = dir.filePath(QStringLiteral("絵.mb"));
     ASSERT_TRUE(view->SaveFlow(path));
@@ -421,12 +421,7 @@ TEST_F(MainFrameWithToolWindows, TheMainWindowsKeysWorkWhileAToolWindowHasTheFoc
         QApplication::processEvents();
         ASSERT_EQ(QApplication::activeWindow(), window);
 
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &release);
+        ClickCanvas(view);
         const std::size_t strokes = view->Journal()->Entries().size();
         ASSERT_GE(strokes, 2u);
         const int position = view->Journal()->Position();

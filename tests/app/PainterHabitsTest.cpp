@@ -13,6 +13,7 @@
 #include "app/CommandIds.h"
 #include "app/ToolWindows.h"
 #include "background/HlsColour.h"
+#include "brushes/PathRubberBand.h"
 #include "dialogs/CDlgBackground.h"
 #include "persistence/UndoJournal.h"
 #include "toolbox/CDlgToolBox.h"
@@ -21,12 +22,7 @@ namespace {
 
 class PainterHabits : public ViewFixture {
 protected:
-    void SetUp() override {
-        withDialogs = true;
-        ViewFixture::SetUp();
-        ASSERT_NE(view->ToolBox(), nullptr);
-        ASSERT_NE(view->CanvasDialog(), nullptr);
-    }
+    PainterHabits() { withDialogs = true; }
     void AdjustOptions(ViewOptions& options) override { options.guidanceReturnMillis = guidanceReturnMillis; }
 
     void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
@@ -69,11 +65,7 @@ protected:
         }
         return QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : view.get();
     }
-    bool RubberBandShown() const {
-        const StrokePreview& p = view->Controller()->Preview();
-        return p.pathLine.onScreen || p.curve.onScreen || p.circle.onScreen || p.arc.onScreen ||
-               p.polygon.onScreen || p.radiusLine.onScreen || p.secondLine.onScreen;
-    }
+    bool RubberBandShown() const { return AnyPathShapeShown(view->Controller()->Preview()); }
     int NonWhitePixels(QRect area) const {
         const QImage screen = view->viewport()->grab().toImage();
         int n = 0;

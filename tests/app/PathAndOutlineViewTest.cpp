@@ -9,6 +9,7 @@
 
 #include "ViewFixture.h"
 #include "app/CommandIds.h"
+#include "brushes/PathRubberBand.h"
 #include "persistence/UndoJournal.h"
 
 namespace {
@@ -38,11 +39,7 @@ protected:
         }
         return n;
     }
-    bool RubberBandShown() const {
-        const StrokePreview& p = view->Controller()->Preview();
-        return p.pathLine.onScreen || p.curve.onScreen || p.circle.onScreen || p.arc.onScreen ||
-               p.polygon.onScreen || p.radiusLine.onScreen || p.secondLine.onScreen;
-    }
+    bool RubberBandShown() const { return AnyPathShapeShown(view->Controller()->Preview()); }
     // A polyline of two points under way, its rubber band following the mouse.
     void StartPolyline() {
         UsePath(PathKind::Polyline);

@@ -32,6 +32,10 @@ protected:
         view->show();
         view->InitialUpdate();
         QApplication::processEvents();
+        if (withDialogs) {
+            ASSERT_NE(view->ToolBox(), nullptr);
+            ASSERT_NE(view->CanvasDialog(), nullptr);
+        }
         // The start timer's work (the caption, the brush on the status line) done at once: on a slow
         // machine (under Wine) the timer would tick in the middle of a test's commands and overwrite what
         // they show. Fixtures that check the start itself keep it for later.

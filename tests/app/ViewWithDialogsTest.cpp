@@ -21,12 +21,7 @@ namespace {
 
 class ViewWithDialogs : public ViewFixture {
 protected:
-    void SetUp() override {
-        withDialogs = true;
-        ViewFixture::SetUp();
-        ASSERT_NE(view->ToolBox(), nullptr);
-        ASSERT_NE(view->CanvasDialog(), nullptr);
-    }
+    ViewWithDialogs() { withDialogs = true; }
     template <typename T> T* Control(QWidget* dialog, const char* id) {
         return dialog->findChild<T*>(QString::fromLatin1(id));
     }

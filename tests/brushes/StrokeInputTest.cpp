@@ -1,10 +1,26 @@
 // Mouse events to paths: points, previews, guidance, snapping and the commits of each path kind.
 
+#include "PathRubberBand.h"
 #include "StrokeTestFakes.h"
 
 namespace {
 
-class StrokeInput : public StrokeFixture {};
+class StrokeInput : public StrokeFixture {
+protected:
+    // A fresh canvas and a path of `kind` with a click at each of `presses`, then the mouse at (40, 44):
+    // its rubber band on the screen, nothing painted yet.
+    void StartPath(PathKind kind, const std::vector<WindowPoint>& presses) {
+        ASSERT_EQ(canvas.Create(Size, Size), Result::Success);
+        recorder.records.clear();
+        UseBrush(BrushKind::Simple, kind, 8.0f);
+        for (const WindowPoint& p : presses) {
+            Send(StrokeEvent::ButtonDown, p.x, p.y);
+            Send(StrokeEvent::ButtonUp, p.x, p.y);
+        }
+        Send(StrokeEvent::Move, 40, 44);
+        ASSERT_TRUE(AnyPathShapeShown(stroke.Preview()));
+    }
+};
 
 using E = StrokeEvent;
 
@@ -417,13 +433,6 @@ TEST_F(StrokeInput, ToolBoxChangeWhileCollectingAPathStillPaintsTheNewBrush) {
     EXPECT_FLOAT_EQ(canvas.store->records[0].innerRadius, 4.0f);
 }
 
-namespace {
-bool AnyPathShapeShown(const StrokePreview& p) {
-    return p.pathLine.onScreen || p.curve.onScreen || p.circle.onScreen || p.arc.onScreen ||
-           p.polygon.onScreen || p.radiusLine.onScreen || p.secondLine.onScreen;
-}
-} // namespace
-
 TEST_F(StrokeInput, AnotherPathKindChosenMidPathDropsThePathAndItsRubberBand) {
     struct Case {
         const char* name;
@@ -453,15 +462,7 @@ TEST_F(StrokeInput, AnotherPathKindChosenMidPathDropsThePathAndItsRubberBand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(canvas.Create(Size, Size), Result::Success);
-        recorder.records.clear();
-        UseBrush(BrushKind::Simple, c.from, 8.0f);
-        for (const WindowPoint& p : c.presses) {
-            Send(E::ButtonDown, p.x, p.y);
-            Send(E::ButtonUp, p.x, p.y);
-        }
-        Send(E::Move, 40, 44);
-        ASSERT_TRUE(AnyPathShapeShown(stroke.Preview()));
+        ASSERT_NO_FATAL_FAILURE(StartPath(c.from, c.presses));
         const int changes = view.previewChanges;
 
         // The tool box takes the new kind first, then tells the stroke.
@@ -520,15 +521,7 @@ TEST_F(StrokeInput, CancelDropsADrawnPathUnderWayAndTheNextClickStartsAfresh) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.path));
-        ASSERT_EQ(canvas.Create(Size, Size), Result::Success);
-        recorder.records.clear();
-        UseBrush(BrushKind::Simple, c.path, 8.0f);
-        for (const WindowPoint& p : c.presses) {
-            Send(E::ButtonDown, p.x, p.y);
-            Send(E::ButtonUp, p.x, p.y);
-        }
-        Send(E::Move, 40, 44);
-        ASSERT_TRUE(AnyPathShapeShown(stroke.Preview()));
+        ASSERT_NO_FATAL_FAILURE(StartPath(c.path, c.presses));
         const int changes = view.previewChanges;
 
         stroke.CancelStroke();
