@@ -86,8 +86,8 @@ void WithEvaluator(const PaintCanvas& canvas, std::int32_t col, std::int32_t row
     const PixelList& list = canvas.grid->At(col, row);
     // A pixel without paint needs no scratch memory: the reference finds nothing there at once.
     if (!canvas.referenceEvaluation && list.count > 0) {
-        thread_local PixelField field;
         try {
+            PixelField& field = ThreadPixelField();
             field.ResetTouches();
             const bool counting = CountingEvaluations();
             const auto start =

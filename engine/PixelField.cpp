@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -534,4 +536,13 @@ float PixelField::NextMarchHeight(float z, float step) {
         return static_cast<float>(static_cast<double>(z) - k * static_cast<double>(step));
     }
     return plain;
+}
+
+PixelField& NewThreadPixelField() {
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<PixelField>> fields;
+    auto field = std::make_unique<PixelField>();
+    const std::lock_guard<std::mutex> lock(mutex);
+    fields.push_back(std::move(field));
+    return *fields.back();
 }

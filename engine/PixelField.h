@@ -154,3 +154,15 @@ private:
 
     FieldTouches touches_;
 };
+
+// The calling thread's field, made at its first use and kept until the program ends. A thread keeps only
+// a pointer to it: the MinGW runtime frees a thread's thread_local storage before it runs the destructors
+// of the objects in it, so a thread_local field would be destroyed in freed memory as each thread ends.
+PixelField& NewThreadPixelField();
+inline PixelField& ThreadPixelField() {
+    thread_local PixelField* field = nullptr;
+    if (field == nullptr) {
+        field = &NewThreadPixelField();
+    }
+    return *field;
+}

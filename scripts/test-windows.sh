@@ -162,6 +162,14 @@ check "Windows --info counts the document's metaballs as Linux does" bash -c '
   l=$("$3" --info linux/作品.mb | grep "^metaballs:") && echo "$w / $l" && [ "$w" = "$l" ] &&
   [ "${w#metaballs: }" -gt 100 ]' _ "$wine" "$win_render" "$linux_render"
 
+# Threads that end (the render's workers, when the program ends) touch no freed memory: Wine's heap
+# check fills freed blocks and says so when a pointer is read from one.
+check "the render's worker threads end without touching freed memory (Wine's heap check)" bash -c '
+  WINEDEBUG=warn+heap "$1" "$2" --gtest_filter="BandedRender.*" >heap.log 2>&1
+  status=$?
+  grep "warn:heap" heap.log | head -5
+  [ $status -eq 0 ] && ! grep -q "warn:heap" heap.log' _ "$wine" "$out/nurimoko/tests/test_engine.exe"
+
 # A BMP picture with a Japanese name becomes a document and a picture again.
 check "Windows nurimoko-render makes a document of 絵/見本.bmp" win "$win_render" 絵/見本.bmp 絵/下絵.mb
 check "that document renders back to the same picture" bash -c '
