@@ -23,7 +23,7 @@ toolchain="$here/cmake/mingw-w64-x86_64.cmake"
 options=(-release -static -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests
   -no-dbus -no-icu -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz -no-opengl
   -no-feature-sql -no-feature-network -no-feature-testlib -no-feature-concurrent
-  -no-feature-printsupport -no-feature-xml -no-feature-direct2d -no-feature-vulkan
+  -no-feature-xml -no-feature-direct2d -no-feature-vulkan
   -feature-tabletevent)
 # The stamp names the source version, the options, the two changes made to the source (with a number
 # that grows when one changes) and the tool chain file's contents (its compiler flags).
